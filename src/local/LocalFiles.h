@@ -1,0 +1,2 @@
+#pragma once
+// Catalogue and configuration files: filled in by the foundation work.

@@ -1,0 +1,1 @@
+// Anchor so the library has a translation unit before its forms arrive.

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <memory>
+#include <stdexcept>
+
+namespace Oracle {
+
+// The connect modes of a logon; their option texts are "cmNormal", "cmSysDBA", "cmSysOper".
+enum class ConnectMode { Normal, SysDba, SysOper };
+
+// A server error. code is the ORA number (942 for ORA-00942); text is the server's whole message,
+// "ORA-00942: table or view does not exist", several lines when the server stacks errors.
+class OracleError : public std::runtime_error
+{
+public:
+    OracleError(int code, const QString &text);
+    // Builds "ORA-nnnnn: message" from the code and the bare message.
+    static OracleError make(int code, const QString &message);
+
+    int code() const { return m_code; }
+    QString text() const { return m_text; }
+
+private:
+    int m_code;
+    QString m_text;
+};
+
+// How a result column's values are typed. NULL is always an invalid QVariant.
+enum class ColumnType {
+    Text,     // QString
+    Integer,  // qlonglong
+    Float,    // double
+    DateTime, // QDateTime (local time, no zone conversion)
+    Raw,      // QString of upper-case hexadecimal digits
+};
+
+struct Column
+{
+    QString name; // as the server reports it (upper case unless quoted)
+    ColumnType type = ColumnType::Text;
+};
+
+struct ResultSet
+{
+    QVector<Column> columns;
+    QVector<QVector<QVariant>> rows;
+
+    int columnIndex(const QString &name) const; // case-insensitive; -1 when absent
+};
+
+// A bind value: by position when name is empty, else by name (":name" without the colon).
+// QVariant types: invalid (NULL), QString, int/qlonglong, double, QDateTime, QDate.
+struct BindValue
+{
+    QString name;
+    QVariant value;
+};
+using BindList = QVector<BindValue>;
+BindList positional(const QVariantList &values);
+
+struct ConnectParams
+{
+    QString userName;
+    QString password;
+    QString server;      // TNS alias, direct-mode text host:port:SID=x / host:port:SN=x, or demo name
+    bool direct = false; // the "Direct" option
+    ConnectMode mode = ConnectMode::Normal;
+    QString newPassword; // when not empty: change the expired password during logon (ORA-28001)
+};
+
+// One session on an Oracle instance, real or demo. Every failing call throws OracleError.
+class Session
+{
+public:
+    virtual ~Session() = default;
+
+    virtual void connect(const ConnectParams &params) = 0;
+    virtual void disconnect() = 0;
+    virtual bool isConnected() const = 0;
+    // Five dot-separated numbers, for example "19.0.0.0.0".
+    virtual QString serverVersion() const = 0;
+
+    virtual void execute(const QString &sql, const BindList &binds = {}) = 0;
+    virtual ResultSet query(const QString &sql, const BindList &binds = {}) = 0;
+    // Calls a stored procedure ("sys.dbms_application_info.set_client_info") with the arguments
+    // in order.
+    virtual void callProcedure(const QString &name, const QVariantList &args = {}) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    const ConnectParams &connectParams() const { return m_params; }
+
+protected:
+    ConnectParams m_params;
+};
+
+// The backend for a server text: a demo instance name gives a demo session, anything else a
+// session over the Oracle client library.
+std::unique_ptr<Session> createSession(const QString &server);
+
+// Names a user can pick: the TNS aliases of tnsnames.ora and the demo instances, sorted.
+QStringList knownServers();
+
+} // namespace Oracle
