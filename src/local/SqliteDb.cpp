@@ -141,6 +141,28 @@ qint64 SqliteDb::lastInsertRowId() const
     return sqlite3_last_insert_rowid(m_db);
 }
 
+Transaction::Transaction(SqliteDb &db) : m_db(db)
+{
+    m_db.exec(QStringLiteral("BEGIN"));
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const SqliteError &) {
+            // SQLite has already rolled back after the error that brought us here.
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.exec(QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
 Statement::~Statement()
 {
     if (m_stmt)

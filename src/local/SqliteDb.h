@@ -51,6 +51,21 @@ private:
     sqlite3 *m_db = nullptr;
 };
 
+// Begins a transaction; rolls it back when it goes before commit() was called.
+class Transaction
+{
+public:
+    explicit Transaction(SqliteDb &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    SqliteDb &m_db;
+    bool m_open = true;
+};
+
 // A prepared statement. Binds are 1-based by position or by name (":name").
 class Statement
 {
