@@ -128,7 +128,9 @@ private:
             const int start = i;
             QStringList keys;
             QString value;
-            if (readKeys(tokens, i, keys) && readValue(tokens, i, value)) {
+            // An entry ends with its line: anything after the value on the same line spoils it.
+            if (readKeys(tokens, i, keys) && readValue(tokens, i, value)
+                && (i >= n || tokens.at(i).atLineStart)) {
                 if (keys.size() == 1 && keys.first() == QLatin1String("IFILE")) {
                     if (!value.isEmpty())
                         readFile(QDir::cleanPath(folder.absoluteFilePath(value)), depth + 1);

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the tests may ask of the client stand-in beyond the client entry points. The tests
+// resolve these with dlsym from the same library the backend loaded.
+extern "C" {
+
+// Serves a demo instance under a name: as a TNS alias, a SID or a service name.
+using QuvStandInAddInstanceFn = void(const char *name, const char *filePath, const char *release);
+// Drops every open connection, as a network failure or an instance crash would: the next call
+// on each fails with ORA-03113 and later ones with ORA-03114.
+using QuvStandInDropConnectionsFn = void();
+// The connect identifier of the last attach call.
+using QuvStandInLastConnectStringFn = const char *();
+// Sessions begun and not yet ended.
+using QuvStandInOpenSessionsFn = int();
+}
