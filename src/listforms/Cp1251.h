@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringView>
+
+namespace ListForms {
+
+// The Windows-1251 byte of a UTF-16 code unit, or -1 when the code page has none.
+int Cp1251Byte(char16_t unit);
+// Text as Windows-1251 bytes; characters the code page lacks become "?".
+QByteArray ToCp1251(QStringView text);
+
+} // namespace ListForms

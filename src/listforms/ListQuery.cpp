@@ -1,0 +1,76 @@
+#include "ListQuery.h"
+
+#include <QLocale>
+
+#include <stdexcept>
+
+namespace ListForms {
+
+TQueryParam *ListQuery::findParam(const QString &name)
+{
+    for (TQueryParam &param : m_params) {
+        if (param.Name == name)
+            return &param;
+    }
+    return nullptr;
+}
+
+TQueryParam &ListQuery::addParam(const QString &name, TFieldType type, const QVariant &value)
+{
+    if (TQueryParam *existing = findParam(name)) {
+        existing->DataType = type;
+        existing->Value = value;
+        return *existing;
+    }
+    m_params.append({name, type, value});
+    return m_params.last();
+}
+
+void ListQuery::removeParams(const std::function<bool(const TQueryParam &)> &which)
+{
+    m_params.removeIf(which);
+}
+
+Oracle::BindList ListQuery::binds() const
+{
+    Oracle::BindList binds;
+    binds.reserve(m_params.size());
+    for (const TQueryParam &param : m_params)
+        binds.append({param.Name, BindValueOf(param.DataType, param.Value)});
+    return binds;
+}
+
+Oracle::ResultSet ListQuery::open()
+{
+    if (!m_session)
+        throw std::logic_error("list query opened without a session");
+    return m_session->query(m_sql, binds());
+}
+
+QVariant BindValueOf(TFieldType type, const QVariant &value)
+{
+    if (!value.isValid())
+        return {};
+    bool ok = false;
+    if (IsIntegerFieldType(type)) {
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        return ok ? QVariant(n) : value;
+    }
+    if (IsFloatFieldType(type)) {
+        const QString text = value.toString().trimmed();
+        double d = text.toDouble(&ok);
+        if (!ok)
+            d = QLocale().toDouble(text, &ok);
+        return ok ? QVariant(d) : value;
+    }
+    if (IsDateFieldType(type)) {
+        if (value.typeId() == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        return value;
+    }
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        return value;
+    return value.toString();
+}
+
+} // namespace ListForms

@@ -1,0 +1,558 @@
+#include "VSTModel.h"
+
+#include "VSTUtils.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace ListForms {
+
+namespace {
+
+const QVector<int> &noNodes()
+{
+    static const QVector<int> empty;
+    return empty;
+}
+
+// Sort keys extracted once per sort, so that comparing two rows does not dispatch on variant
+// types; every kind orders exactly as VSTCompareValues does.
+enum class KeyKind { Integer, Float, Text, DateTime, Mixed };
+
+KeyKind keyKindOf(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return KeyKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return KeyKind::Float;
+    case QMetaType::QString:
+        return KeyKind::Text;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return KeyKind::DateTime;
+    default:
+        return KeyKind::Mixed;
+    }
+}
+
+KeyKind combine(KeyKind a, KeyKind b)
+{
+    if (a == b)
+        return a;
+    const auto numeric = [](KeyKind k) { return k == KeyKind::Integer || k == KeyKind::Float; };
+    return numeric(a) && numeric(b) ? KeyKind::Float : KeyKind::Mixed;
+}
+
+template<typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Orders nodes by one column exactly as VSTCompareValues orders their values, with the keys
+// extracted once so that a sort of many rows does not dispatch on variant types per comparison.
+class ColumnOrder
+{
+public:
+    ColumnOrder(const std::vector<TVSTData> &rows, int column) : m_rows(rows), m_column(column)
+    {
+        const size_t n = rows.size();
+        m_isNull.assign(n, 0);
+        bool first = true;
+        for (size_t node = 0; node < n; ++node) {
+            const QVariant &v = value(int(node));
+            if (!v.isValid()) {
+                m_isNull[node] = 1;
+                continue;
+            }
+            m_kind = first ? keyKindOf(v) : combine(m_kind, keyKindOf(v));
+            first = false;
+        }
+        for (size_t node = 0; node < n; ++node) {
+            if (!m_isNull[node])
+                extractKey(int(node));
+        }
+    }
+
+    int compare(int a, int b) const
+    {
+        if (m_isNull[a] || m_isNull[b])
+            return int(m_isNull[b]) - int(m_isNull[a]);
+        switch (m_kind) {
+        case KeyKind::Integer:
+        case KeyKind::DateTime:
+            return threeWay(m_integers[a], m_integers[b]);
+        case KeyKind::Float:
+            return threeWay(m_floats[a], m_floats[b]);
+        case KeyKind::Text: {
+            const int c = m_texts[a]->compare(*m_texts[b]);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        }
+        case KeyKind::Mixed:
+            break;
+        }
+        return VSTCompareValues(value(a), value(b));
+    }
+
+private:
+    const QVariant &value(int node) const
+    {
+        static const QVariant none;
+        const QVector<QVariant> &values = m_rows[node].Values;
+        return m_column < values.size() ? values[m_column] : none;
+    }
+
+    void extractKey(int node)
+    {
+        const QVariant &v = value(node);
+        const size_t n = m_rows.size();
+        switch (m_kind) {
+        case KeyKind::Integer:
+            m_integers.resize(n);
+            m_integers[node] = v.toLongLong();
+            break;
+        case KeyKind::DateTime:
+            m_integers.resize(n);
+            m_integers[node] = v.toDateTime().toMSecsSinceEpoch();
+            break;
+        case KeyKind::Float:
+            m_floats.resize(n);
+            m_floats[node] = v.toDouble();
+            break;
+        case KeyKind::Text:
+            m_texts.resize(n);
+            m_texts[node] = static_cast<const QString *>(v.constData());
+            break;
+        case KeyKind::Mixed:
+            break;
+        }
+    }
+
+    const std::vector<TVSTData> &m_rows;
+    const int m_column;
+    KeyKind m_kind = KeyKind::Mixed;
+    std::vector<char> m_isNull;
+    std::vector<qint64> m_integers; // Integer, and DateTime as milliseconds
+    std::vector<double> m_floats;
+    std::vector<const QString *> m_texts;
+};
+
+} // namespace
+
+VSTModel::VSTModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+void VSTModel::setColumns(const QVector<TVSTColumn> &columns)
+{
+    beginUpdate();
+    m_columns = columns;
+    if (m_sortColumn >= m_columns.size())
+        m_sortColumn = -1;
+    invalidateSearchText();
+    endUpdate();
+}
+
+void VSTModel::setColumnVisible(int i, bool visible)
+{
+    m_columns[i].Visible = visible;
+    invalidateSearchText();
+}
+
+void VSTModel::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        beginResetModel();
+}
+
+void VSTModel::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    rebuildShown();
+    endResetModel();
+    emit updateEnded();
+}
+
+void VSTModel::nodeChanged(int node)
+{
+    invalidateSearchText();
+    if (isUpdating() || !isNodeShown(node))
+        return;
+    emit dataChanged(indexOfNode(node, 0), indexOfNode(node, int(m_columns.size()) - 1));
+}
+
+void VSTModel::clear()
+{
+    setNodes({});
+}
+
+void VSTModel::setNodes(std::vector<TVSTData> &&rows)
+{
+    beginUpdate();
+    m_rows = std::move(rows);
+    const int n = int(m_rows.size());
+    m_parent.clear();
+    m_childrenOf.clear();
+    m_rootChildren.resize(n);
+    m_siblingIndex.resize(n);
+    for (int i = 0; i < n; ++i) {
+        m_rootChildren[i] = i;
+        m_siblingIndex[i] = i;
+    }
+    m_hidden.assign(n, false);
+    invalidateSearchText();
+    endUpdate();
+}
+
+int VSTModel::appendNode(TVSTData data, int parent)
+{
+    beginUpdate();
+    const int node = int(m_rows.size());
+    m_rows.push_back(std::move(data));
+    m_hidden.push_back(false);
+    if (parent >= 0 || !m_parent.isEmpty()) {
+        if (m_parent.isEmpty())
+            m_parent.fill(-1, node);
+        m_parent.append(parent);
+    }
+    QVector<int> &siblings = parent >= 0 ? m_childrenOf[parent] : m_rootChildren;
+    m_siblingIndex.append(int(siblings.size()));
+    siblings.append(node);
+    invalidateSearchText();
+    endUpdate();
+    return node;
+}
+
+void VSTModel::setNodeParents(const QVector<int> &parents)
+{
+    beginUpdate();
+    const QVector<int> order = treeOrder();
+    m_parent = parents;
+    m_parent.resize(nodeCount(), -1);
+    m_rootChildren.clear();
+    m_childrenOf.clear();
+    for (int node : order) {
+        const int parent = m_parent.at(node);
+        QVector<int> &siblings = parent >= 0 ? m_childrenOf[parent] : m_rootChildren;
+        m_siblingIndex[node] = int(siblings.size());
+        siblings.append(node);
+    }
+    endUpdate();
+}
+
+const QVector<int> &VSTModel::children(int parent) const
+{
+    if (parent < 0)
+        return m_rootChildren;
+    const auto it = m_childrenOf.constFind(parent);
+    return it == m_childrenOf.constEnd() ? noNodes() : it.value();
+}
+
+bool VSTModel::isNodeShown(int node) const
+{
+    for (; node >= 0; node = nodeParent(node)) {
+        if (m_hidden[node])
+            return false;
+    }
+    return true;
+}
+
+void VSTModel::setNodeHidden(int node, bool hidden)
+{
+    changeLayout([&] { m_hidden[node] = hidden; });
+}
+
+int VSTModel::shownCount() const
+{
+    if (!isTree())
+        return int(m_rootShown.size());
+    return int(shownNodes().size());
+}
+
+QVector<int> VSTModel::shownNodes() const
+{
+    if (!isTree())
+        return m_rootShown;
+    QVector<int> out;
+    out.reserve(nodeCount());
+    for (int node : m_rootShown)
+        appendShownSubtree(node, out);
+    return out;
+}
+
+void VSTModel::appendShownSubtree(int node, QVector<int> &out) const
+{
+    out.append(node);
+    if (const QVector<int> *kids = shownChildren(node)) {
+        for (int child : *kids)
+            appendShownSubtree(child, out);
+    }
+}
+
+QVector<int> VSTModel::treeOrder() const
+{
+    QVector<int> out;
+    out.reserve(nodeCount());
+    const std::function<void(int)> walk = [&](int node) {
+        out.append(node);
+        for (int child : children(node))
+            walk(child);
+    };
+    for (int node : m_rootChildren)
+        walk(node);
+    return out;
+}
+
+void VSTModel::sortBy(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column >= 0 && column < m_columns.size() ? column : -1;
+    m_sortOrder = order;
+    if (m_sortColumn < 0 || m_rows.empty())
+        return;
+    changeLayout([&] {
+        const ColumnOrder columnOrder(m_rows, m_sortColumn);
+        const auto sortSiblings = [&](QVector<int> &siblings) {
+            if (order == Qt::AscendingOrder)
+                std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
+                    return columnOrder.compare(a, b) < 0;
+                });
+            else
+                std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
+                    return columnOrder.compare(a, b) > 0;
+                });
+            for (int i = 0; i < siblings.size(); ++i)
+                m_siblingIndex[siblings[i]] = i;
+        };
+        sortSiblings(m_rootChildren);
+        for (auto it = m_childrenOf.begin(); it != m_childrenOf.end(); ++it)
+            sortSiblings(it.value());
+    });
+}
+
+void VSTModel::applySearch(const QString &text, Qt::CaseSensitivity cs)
+{
+    if (!m_searchTextValid || m_searchCase != cs)
+        buildSearchText(cs);
+    const QByteArray needle = (cs == Qt::CaseInsensitive ? text.toCaseFolded() : text).toUtf8();
+    changeLayout([&] {
+        const int n = nodeCount();
+        if (needle.isEmpty()) {
+            m_hidden.assign(n, false);
+            return;
+        }
+        m_hidden.assign(n, true);
+        const char *begin = m_searchText.constData();
+        const char *end = begin + m_searchText.size();
+        const std::boyer_moore_horspool_searcher searcher(needle.begin(), needle.end());
+        const char *from = begin;
+        while (from < end) {
+            const char *hit = std::search(from, end, searcher);
+            if (hit == end)
+                break;
+            const auto rowEnd = std::upper_bound(m_searchRowEnd.cbegin(), m_searchRowEnd.cend(),
+                                                 qsizetype(hit - begin));
+            const int node = int(rowEnd - m_searchRowEnd.cbegin());
+            m_hidden[node] = false;
+            from = begin + *rowEnd;
+        }
+    });
+}
+
+void VSTModel::showAll()
+{
+    changeLayout([&] { m_hidden.assign(nodeCount(), false); });
+}
+
+void VSTModel::invalidateSearchText()
+{
+    m_searchTextValid = false;
+    m_searchText.clear();
+    m_searchRowEnd.clear();
+}
+
+void VSTModel::buildSearchText(Qt::CaseSensitivity cs)
+{
+    QVector<int> visibleColumns;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (m_columns[c].Visible)
+            visibleColumns.append(c);
+    }
+    m_searchText.clear();
+    m_searchRowEnd.resize(nodeCount());
+    QString row;
+    for (int node = 0; node < nodeCount(); ++node) {
+        row.clear();
+        for (int c : visibleColumns)
+            row += cellText(node, c);
+        m_searchText += (cs == Qt::CaseInsensitive ? row.toCaseFolded() : row).toUtf8();
+        m_searchText += '\0';
+        m_searchRowEnd[node] = m_searchText.size();
+    }
+    m_searchCase = cs;
+    m_searchTextValid = true;
+}
+
+void VSTModel::changeLayout(const std::function<void()> &change)
+{
+    if (isUpdating()) {
+        change();
+        return;
+    }
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    QVector<QPair<int, int>> cells;
+    cells.reserve(before.size());
+    for (const QModelIndex &index : before)
+        cells.append({nodeOf(index), index.column()});
+    change();
+    rebuildShown();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const auto &[node, column] : cells)
+        after.append(node >= 0 && isNodeShown(node) ? indexOfNode(node, column) : QModelIndex());
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    emit updateEnded();
+}
+
+void VSTModel::rebuildShown()
+{
+    const auto filter = [this](const QVector<int> &nodes) {
+        QVector<int> shown;
+        shown.reserve(nodes.size());
+        for (int node : nodes) {
+            if (!m_hidden[node]) {
+                m_shownRow[node] = int(shown.size());
+                shown.append(node);
+            }
+        }
+        return shown;
+    };
+    m_shownRow.fill(-1, nodeCount());
+    m_rootShown = filter(m_rootChildren);
+    m_shownChildrenOf.clear();
+    for (auto it = m_childrenOf.cbegin(); it != m_childrenOf.cend(); ++it) {
+        QVector<int> shown = filter(it.value());
+        if (!shown.isEmpty())
+            m_shownChildrenOf.insert(it.key(), std::move(shown));
+    }
+}
+
+const QVector<int> *VSTModel::shownChildren(int parent) const
+{
+    if (parent < 0)
+        return &m_rootShown;
+    const auto it = m_shownChildrenOf.constFind(parent);
+    return it == m_shownChildrenOf.constEnd() ? nullptr : &it.value();
+}
+
+QModelIndex VSTModel::indexOfNode(int node, int column) const
+{
+    if (node < 0 || node >= nodeCount() || m_shownRow.value(node, -1) < 0 || !isNodeShown(node))
+        return {};
+    return createIndex(m_shownRow[node], column, quintptr(node));
+}
+
+int VSTModel::nodeOf(const QModelIndex &index) const
+{
+    return index.isValid() && index.model() == this ? int(index.internalId()) : -1;
+}
+
+QString VSTModel::cellText(int node, int column) const
+{
+    return m_cellTextFunc ? m_cellTextFunc(*this, node, column)
+                          : VSTGetCellText(*this, node, column);
+}
+
+void VSTModel::setCellTextFunc(CellTextFunc func)
+{
+    m_cellTextFunc = std::move(func);
+    invalidateSearchText();
+}
+
+void VSTModel::setStyleFunc(StyleFunc func)
+{
+    m_styleFunc = std::move(func);
+}
+
+QModelIndex VSTModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (column < 0 || column >= m_columns.size() || parent.column() > 0)
+        return {};
+    const QVector<int> *rows = shownChildren(nodeOf(parent));
+    if (!rows || row < 0 || row >= rows->size())
+        return {};
+    return createIndex(row, column, quintptr(rows->at(row)));
+}
+
+QModelIndex VSTModel::parent(const QModelIndex &child) const
+{
+    const int node = nodeOf(child);
+    if (node < 0)
+        return {};
+    return indexOfNode(nodeParent(node), 0);
+}
+
+int VSTModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const QVector<int> *rows = shownChildren(nodeOf(parent));
+    return rows ? int(rows->size()) : 0;
+}
+
+int VSTModel::columnCount(const QModelIndex &) const
+{
+    return int(m_columns.size());
+}
+
+bool VSTModel::hasChildren(const QModelIndex &parent) const
+{
+    return rowCount(parent) > 0;
+}
+
+QVariant VSTModel::data(const QModelIndex &index, int role) const
+{
+    const int node = nodeOf(index);
+    if (node < 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return cellText(node, index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns[index.column()].Alignment | Qt::AlignVCenter);
+    default:
+        return m_styleFunc ? m_styleFunc(*this, node, index.column(), role) : QVariant();
+    }
+}
+
+QVariant VSTModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_columns[section].Caption;
+    case Qt::ToolTipRole:
+        return m_columns[section].Hint.isEmpty() ? QVariant() : m_columns[section].Hint;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns[section].Alignment | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags VSTModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+} // namespace ListForms
