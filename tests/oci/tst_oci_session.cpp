@@ -1,9 +1,429 @@
+#include "oracle/oci/OciSession.h"
+#include "standin/StandInControl.h"
+
 #include <QtTest>
 
-class TestOcisession : public QObject
+#include <dlfcn.h>
+
+using namespace Oracle;
+
+Q_DECLARE_METATYPE(Oracle::ConnectMode)
+
+// The backend run through the client stand-in, loaded with dlopen as a real client is: logon in
+// each mode, password change at logon, binds and fetches of every type, errors, procedure calls
+// and a dropped connection, all carried out on a fresh demo instance.
+class TestOciSession : public QObject
 {
     Q_OBJECT
+
+private:
+    template<typename Fn>
+    Fn *control(const char *name)
+    {
+        auto *fn = reinterpret_cast<Fn *>(dlsym(m_standIn, name));
+        if (!fn)
+            qFatal("the stand-in lacks %s", name);
+        return fn;
+    }
+
+    // A fresh instance file under a name the stand-in serves as alias, SID and service name.
+    void addInstance(const QString &name, const QString &release = "19.0.0.0.0")
+    {
+        const QString file = m_dir.filePath(QStringLiteral("%1-%2.db").arg(name).arg(++m_files));
+        m_addInstance(name.toUtf8().constData(), file.toUtf8().constData(),
+                      release.toUtf8().constData());
+    }
+
+    static std::unique_ptr<Session> connected(const QString &user, const QString &password,
+                                              ConnectMode mode = ConnectMode::Normal,
+                                              const QString &server = "T19")
+    {
+        auto session = Oci::createOciSession();
+        session->connect({user, password, server, false, mode, {}});
+        return session;
+    }
+
+    static int connectError(Session &session, const ConnectParams &params)
+    {
+        try {
+            session.connect(params);
+        } catch (const OracleError &e) {
+            return e.code();
+        }
+        return 0;
+    }
+
+    static QVariant single(Session &session, const QString &sql, const BindList &binds = {})
+    {
+        const ResultSet rs = session.query(sql, binds);
+        if (rs.rows.size() != 1 || rs.rows.first().size() != 1)
+            qFatal("expected one value from %s", qPrintable(sql));
+        return rs.rows.first().first();
+    }
+
+    void *m_standIn = nullptr;
+    QTemporaryDir m_dir;
+    int m_files = 0;
+    QuvStandInAddInstanceFn *m_addInstance = nullptr;
+    QuvStandInSetInstanceDownFn *m_setInstanceDown = nullptr;
+    QuvStandInDropConnectionsFn *m_dropConnections = nullptr;
+    QuvStandInLastConnectStringFn *m_lastConnectString = nullptr;
+    QuvStandInOpenSessionsFn *m_openSessions = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        qputenv("QUVINTA_OCI_LIBRARY", QUV_OCI_STANDIN);
+        // The backend's own dlopen of the same file gets this very library.
+        m_standIn = dlopen(QUV_OCI_STANDIN, RTLD_LAZY | RTLD_LOCAL);
+        QVERIFY2(m_standIn, dlerror());
+        m_addInstance = control<QuvStandInAddInstanceFn>("QuvStandInAddInstance");
+        m_setInstanceDown = control<QuvStandInSetInstanceDownFn>("QuvStandInSetInstanceDown");
+        m_dropConnections = control<QuvStandInDropConnectionsFn>("QuvStandInDropConnections");
+        m_lastConnectString =
+            control<QuvStandInLastConnectStringFn>("QuvStandInLastConnectString");
+        m_openSessions = control<QuvStandInOpenSessionsFn>("QuvStandInOpenSessions");
+
+        // Until the demo engine accepts logons there is nothing to run these tests against.
+        addInstance("T19");
+        auto probe = Oci::createOciSession();
+        if (connectError(*probe, {"SYSTEM", "manager", "T19", false, {}, {}}) == 1034)
+            QSKIP("the demo instance does not accept logons yet");
+    }
+
+    void init() { addInstance("T19"); }
+
+    void logon_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<ConnectMode>("mode");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("sessionUser");
+
+        QTest::newRow("normal") << "SYSTEM" << "manager" << ConnectMode::Normal << 0
+                                << "SYSTEM";
+        QTest::newRow("SYSDBA") << "SYS" << "change_on_install" << ConnectMode::SysDba << 0
+                                << "SYS";
+        QTest::newRow("SYSOPER") << "SYS" << "change_on_install" << ConnectMode::SysOper << 0
+                                 << "PUBLIC";
+        QTest::newRow("wrong password") << "SYSTEM" << "wrong" << ConnectMode::Normal << 1017
+                                        << "";
+        QTest::newRow("unknown user") << "NOBODY" << "manager" << ConnectMode::Normal << 1017
+                                      << "";
+        QTest::newRow("SYS without a privilege mode")
+            << "SYS" << "change_on_install" << ConnectMode::Normal << 28009 << "";
+        QTest::newRow("SYSDBA refused to a user without it")
+            << "SYSTEM" << "manager" << ConnectMode::SysDba << 1031 << "";
+    }
+    void logon()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(ConnectMode, mode);
+        QFETCH(int, error);
+        QFETCH(QString, sessionUser);
+
+        auto session = Oci::createOciSession();
+        QCOMPARE(connectError(*session, {user, password, "T19", false, mode, {}}), error);
+        QCOMPARE(session->isConnected(), error == 0);
+        if (error != 0) {
+            // Nothing stays half open after a refused logon.
+            QCOMPARE(m_openSessions(), 0);
+            return;
+        }
+        QCOMPARE(m_openSessions(), 1);
+        QCOMPARE(single(*session, "SELECT USER FROM dual").toString(), sessionUser);
+        session->disconnect();
+        QVERIFY(!session->isConnected());
+        QCOMPARE(m_openSessions(), 0);
+    }
+
+    void expiredPasswordChangedAtLogon()
+    {
+        {
+            auto system = connected("SYSTEM", "manager");
+            system->execute("CREATE USER quv_exp IDENTIFIED BY old_pw1");
+            system->execute("GRANT CREATE SESSION TO quv_exp");
+            system->execute("ALTER USER quv_exp PASSWORD EXPIRE");
+        }
+        auto session = Oci::createOciSession();
+        QCOMPARE(connectError(*session, {"QUV_EXP", "old_pw1", "T19", false, {}, {}}), 28001);
+        // A wrong old password is refused as such, even with a new one given.
+        QCOMPARE(connectError(*session, {"QUV_EXP", "wrong", "T19", false, {}, "new_pw2"}), 1017);
+        QCOMPARE(m_openSessions(), 0);
+
+        QCOMPARE(connectError(*session, {"QUV_EXP", "old_pw1", "T19", false, {}, "new_pw2"}), 0);
+        QVERIFY(session->isConnected());
+        QCOMPARE(single(*session, "SELECT USER FROM dual").toString(), QString("QUV_EXP"));
+        // A reconnect with the session's own settings uses the new password.
+        QCOMPARE(session->connectParams().password, QString("new_pw2"));
+        QVERIFY(session->connectParams().newPassword.isEmpty());
+        session->connect(session->connectParams());
+        QVERIFY(session->isConnected());
+        session->disconnect();
+
+        QCOMPARE(connectError(*session, {"QUV_EXP", "old_pw1", "T19", false, {}, {}}), 1017);
+    }
+
+    void serverVersion_data()
+    {
+        QTest::addColumn<QString>("release");
+        for (const char *release : {"9.2.0.8.0", "10.2.0.4.0", "11.2.0.4.0", "19.0.0.0.0"})
+            QTest::newRow(release) << release;
+    }
+    void serverVersion()
+    {
+        QFETCH(QString, release);
+        addInstance("TV", release);
+        const auto session = connected("SYSTEM", "manager", ConnectMode::Normal, "TV");
+        QCOMPARE(session->serverVersion(), release);
+    }
+
+    void serverTexts_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("direct");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("sentToClient");
+
+        const QString tcp = "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))"
+                            "(CONNECT_DATA=(%3)))";
+        QTest::newRow("alias") << "T19" << false << 0 << "T19";
+        QTest::newRow("alias in lower case") << "t19" << false << 0 << "t19";
+        QTest::newRow("unknown alias") << "NOSUCH" << false << 12154 << "NOSUCH";
+        QTest::newRow("direct by service name")
+            << "127.0.0.1:1521:SN=T19" << true << 0
+            << tcp.arg("127.0.0.1", "1521", "SERVICE_NAME=T19");
+        QTest::newRow("direct by SID") << "dbhost:1522:SID=T19" << true << 0
+                                       << tcp.arg("dbhost", "1522", "SID=T19");
+        QTest::newRow("unknown service") << "dbhost:1521:SN=NOSUCH" << true << 12514
+                                         << tcp.arg("dbhost", "1521", "SERVICE_NAME=NOSUCH");
+        QTest::newRow("unknown SID") << "dbhost:1521:SID=NOSUCH" << true << 12505
+                                     << tcp.arg("dbhost", "1521", "SID=NOSUCH");
+    }
+    void serverTexts()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, direct);
+        QFETCH(int, error);
+        QFETCH(QString, sentToClient);
+        auto session = Oci::createOciSession();
+        QCOMPARE(connectError(*session, {"SYSTEM", "manager", server, direct, {}, {}}), error);
+        QCOMPARE(QString::fromUtf8(m_lastConnectString()), sentToClient);
+        QCOMPARE(session->isConnected(), error == 0);
+    }
+
+    void instanceDownGivesStackedMessage()
+    {
+        m_setInstanceDown("T19", 1);
+        auto session = Oci::createOciSession();
+        try {
+            session->connect({"SYSTEM", "manager", "T19", false, {}, {}});
+            QFAIL("connected to an instance that is down");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 1034);
+            QCOMPARE(e.text(), QString("ORA-01034: ORACLE not available\n"
+                                       "ORA-27101: shared memory realm does not exist\n"
+                                       "Linux-x86_64 Error: 2: No such file or directory"));
+        }
+        m_setInstanceDown("T19", 0);
+        QCOMPARE(connectError(*session, {"SYSTEM", "manager", "T19", false, {}, {}}), 0);
+    }
+
+    void bindsOfEveryType()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const ResultSet rs = session->query(
+            "SELECT :1 AS txt, :2 AS num, :3 AS flt, :4 AS dt, :5 AS nul, :6 AS day FROM dual",
+            positional({QStringLiteral("Привет, мир"), 42, 2.5, when, QVariant(),
+                        QDate(2023, 12, 31)}));
+        QCOMPARE(rs.rows.size(), 1);
+        const QVector<QVariant> &row = rs.rows.first();
+        QCOMPARE(rs.columns.at(0).name, QString("TXT"));
+        QCOMPARE(row.at(0), QVariant(QStringLiteral("Привет, мир")));
+        QCOMPARE(row.at(1), QVariant(qlonglong(42)));
+        QCOMPARE(rs.columns.at(1).type, ColumnType::Integer);
+        QCOMPARE(row.at(2), QVariant(2.5));
+        QCOMPARE(rs.columns.at(2).type, ColumnType::Float);
+        QCOMPARE(row.at(3), QVariant(when));
+        QCOMPARE(rs.columns.at(3).type, ColumnType::DateTime);
+        QVERIFY(!row.at(4).isValid());
+        QCOMPARE(row.at(5), QVariant(QDateTime(QDate(2023, 12, 31), QTime(0, 0))));
+    }
+
+    void bindsByName()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        const ResultSet rs = session->query("SELECT :second AS a, :first AS b FROM dual",
+                                            {{"first", 1}, {"second", "two"}});
+        QCOMPARE(rs.rows.size(), 1);
+        QCOMPARE(rs.rows.first().at(0), QVariant("two"));
+        QCOMPARE(rs.rows.first().at(1), QVariant(qlonglong(1)));
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QString>("literal");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("whole") << "42" << QVariant(qlonglong(42));
+        QTest::newRow("negative whole") << "-7" << QVariant(qlonglong(-7));
+        QTest::newRow("fraction below one") << "0.5" << QVariant(0.5);
+        QTest::newRow("negative fraction") << "-0.125" << QVariant(-0.125);
+        QTest::newRow("beyond 64 bits") << "12345678901234567890"
+                                        << QVariant(12345678901234567890.0);
+    }
+    void numbers()
+    {
+        QFETCH(QString, literal);
+        QFETCH(QVariant, value);
+        const auto session = connected("SYSTEM", "manager");
+        const QVariant got = single(*session, "SELECT " + literal + " AS n FROM dual");
+        QCOMPARE(got.typeId(), value.typeId());
+        QCOMPARE(got, value);
+    }
+
+    void longTextComesAsClob()
+    {
+        // Longer than a VARCHAR2 and than one read piece, with a character outside the basic
+        // plane across a piece boundary and Cyrillic throughout.
+        QString text;
+        while (text.size() < 8190)
+            text += QStringLiteral("Ёлка-");
+        text += QStringLiteral("😀");
+        while (text.size() < 20000)
+            text += QStringLiteral("ж");
+        const auto session = connected("SYSTEM", "manager");
+        const ResultSet rs = session->query("SELECT :1 AS doc FROM dual", positional({text}));
+        QCOMPARE(rs.columns.first().type, ColumnType::Text);
+        QCOMPARE(rs.rows.first().first().toString(), text);
+    }
+
+    void datesRawAndNulls()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        const ResultSet rs = session->query(
+            "SELECT TO_DATE('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS') AS d, "
+            "TO_TIMESTAMP('2024-03-05 14:07:09.250', 'YYYY-MM-DD HH24:MI:SS.FF3') AS ts, "
+            "HEXTORAW('CAFE01') AS r, NULL AS n, 'Ёлка' AS word FROM dual");
+        QCOMPARE(rs.rows.size(), 1);
+        const QVector<QVariant> &row = rs.rows.first();
+        QCOMPARE(row.at(0), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+        QCOMPARE(rs.columns.at(0).type, ColumnType::DateTime);
+        QCOMPARE(row.at(1), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 250))));
+        QCOMPARE(rs.columns.at(1).type, ColumnType::DateTime);
+        QCOMPARE(row.at(2), QVariant("CAFE01"));
+        QCOMPARE(rs.columns.at(2).type, ColumnType::Raw);
+        QVERIFY(!row.at(3).isValid());
+        QCOMPARE(row.at(4), QVariant(QStringLiteral("Ёлка")));
+    }
+
+    void manyRows()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        const ResultSet rs =
+            session->query("SELECT name, value FROM v$parameter ORDER BY name");
+        QVERIFY(rs.rows.size() > 100);
+        QCOMPARE(rs.columns.size(), 2);
+        QCOMPARE(rs.columns.at(0).name, QString("NAME"));
+        QCOMPARE(single(*session, "SELECT COUNT(*) FROM v$parameter"),
+                 QVariant(qlonglong(rs.rows.size())));
+    }
+
+    void serverErrors_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no such table") << "SELECT * FROM no_such_table" << 942
+                                       << "ORA-00942: table or view does not exist";
+        QTest::newRow("no such user") << "DROP USER no_such_user" << 1918
+                                      << "ORA-01918: user 'NO_SUCH_USER' does not exist";
+    }
+    void serverErrors()
+    {
+        QFETCH(QString, sql);
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        const auto session = connected("SYSTEM", "manager");
+        try {
+            session->execute(sql);
+            QFAIL("the statement succeeded");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), code);
+            QCOMPARE(e.text(), text);
+        }
+        // An ordinary error leaves the connection as it was.
+        QVERIFY(session->isConnected());
+        QCOMPARE(single(*session, "SELECT 1 FROM dual"), QVariant(qlonglong(1)));
+    }
+
+    void procedureCalls()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        session->callProcedure("sys.dbms_application_info.set_client_info", {"Quvan"});
+        QCOMPARE(single(*session, "SELECT client_info FROM v$session "
+                                  "WHERE audsid = USERENV('SESSIONID')"),
+                 QVariant("Quvan"));
+
+        QVERIFY_THROWS_EXCEPTION(OracleError, session->callProcedure("no_such_procedure"));
+        try {
+            session->callProcedure("x; DROP USER system; --");
+            QFAIL("a statement was smuggled in as a procedure name");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), -1);
+        }
+        QVERIFY(session->isConnected());
+    }
+
+    void droppedConnection()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        m_dropConnections();
+        try {
+            session->query("SELECT 1 FROM dual");
+            QFAIL("a dropped connection answered");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 3113);
+            QCOMPARE(e.text(), QString("ORA-03113: end-of-file on communication channel"));
+        }
+        QVERIFY(!session->isConnected());
+        try {
+            session->execute("BEGIN NULL; END;");
+            QFAIL("a dropped connection answered");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 3114);
+        }
+        QCOMPARE(m_openSessions(), 0);
+
+        // The console reconnects with the same settings.
+        session->connect(session->connectParams());
+        QVERIFY(session->isConnected());
+        QCOMPARE(single(*session, "SELECT 1 FROM dual"), QVariant(qlonglong(1)));
+    }
+
+    void killedSessionCountsAsGone()
+    {
+        const auto victim = connected("SYSTEM", "manager");
+        const ResultSet me = victim->query(
+            "SELECT sid, serial# FROM v$session WHERE audsid = USERENV('SESSIONID')");
+        QCOMPARE(me.rows.size(), 1);
+        const auto killer = connected("SYS", "change_on_install", ConnectMode::SysDba);
+        killer->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'")
+                            .arg(me.rows.first().at(0).toLongLong())
+                            .arg(me.rows.first().at(1).toLongLong()));
+        try {
+            victim->query("SELECT 1 FROM dual");
+            QFAIL("a killed session answered");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 28);
+        }
+        QVERIFY(!victim->isConnected());
+        QVERIFY(killer->isConnected());
+    }
 };
 
-QTEST_GUILESS_MAIN(TestOcisession)
+QTEST_GUILESS_MAIN(TestOciSession)
 #include "tst_oci_session.moc"

@@ -133,6 +133,7 @@ namespace {
 struct Instance
 {
     QString name;
+    bool down = false;
 };
 
 QMap<QString, Instance> &instances()
@@ -585,6 +586,7 @@ OCILobGetLength2Fn OCILobGetLength2;
 OCILobRead2Fn OCILobRead2;
 
 QuvStandInAddInstanceFn QuvStandInAddInstance;
+QuvStandInSetInstanceDownFn QuvStandInSetInstanceDown;
 QuvStandInDropConnectionsFn QuvStandInDropConnections;
 QuvStandInLastConnectStringFn QuvStandInLastConnectString;
 QuvStandInOpenSessionsFn QuvStandInOpenSessions;
@@ -778,6 +780,13 @@ sword OCISessionBegin(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4 
         return OCI_INVALID_HANDLE;
     if (connectionLost(svchp->server, errhp))
         return OCI_ERROR;
+    if (instances().value(svchp->server->instance).down) {
+        setError(errhp, 1034,
+                 QStringLiteral("ORA-01034: ORACLE not available\n"
+                                "ORA-27101: shared memory realm does not exist\n"
+                                "Linux-x86_64 Error: 2: No such file or directory"));
+        return OCI_ERROR;
+    }
     Oracle::ConnectParams params;
     params.userName = QString::fromUtf8(usrhp->user);
     params.password = QString::fromUtf8(usrhp->password);
@@ -1047,6 +1056,13 @@ void QuvStandInAddInstance(const char *name, const char *filePath, const char *r
     Oracle::Demo::registerInstance(instance, QString::fromUtf8(filePath),
                                    QString::fromUtf8(release));
     instances().insert(instance, {instance});
+}
+
+void QuvStandInSetInstanceDown(const char *name, int down)
+{
+    const QString instance = QString::fromUtf8(name).toUpper();
+    if (instances().contains(instance))
+        instances()[instance].down = down != 0;
 }
 
 void QuvStandInDropConnections()

@@ -6,6 +6,9 @@ extern "C" {
 
 // Serves a demo instance under a name: as a TNS alias, a SID or a service name.
 using QuvStandInAddInstanceFn = void(const char *name, const char *filePath, const char *release);
+// Takes an instance down or brings it back: logons to a down instance fail as they do on a
+// server whose instance is not started.
+using QuvStandInSetInstanceDownFn = void(const char *name, int down);
 // Drops every open connection, as a network failure or an instance crash would: the next call
 // on each fails with ORA-03113 and later ones with ORA-03114.
 using QuvStandInDropConnectionsFn = void();
