@@ -19,6 +19,7 @@ VSTGrid::VSTGrid(QWidget *parent) : QTreeView(parent), m_model(new VSTModel(this
 
     QHeaderView *head = header();
     head->setStretchLastSection(false);
+    head->setMinimumSectionSize(8); // saved widths are restored as they were, narrow ones too
     head->setSectionsMovable(true);
     head->setSectionsClickable(true);
     head->setSortIndicatorShown(true);
