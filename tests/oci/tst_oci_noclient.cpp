@@ -45,10 +45,10 @@ private slots:
         qputenv("QUVINTA_OCI_LIBRARY", "/nonexistent/client/libclntsh.so.19.1");
         const OracleError e = connectError();
         const QString text = e.text();
-        for (const char *expected : {"Instant Client", "Basic Light", "libaio1", "LD_LIBRARY_PATH",
-                                     "QUVINTA_OCI_LIBRARY", "/nonexistent/client/libclntsh.so.19.1",
-                                     "libclntsh.so.23.1", "libclntsh.so.11.1",
-                                     "/nonexistent/oracle/home/lib"}) {
+        for (const char *expected :
+             {"Instant Client", "Basic Light", "libaio1", "LD_LIBRARY_PATH", "QUVINTA_OCI_LIBRARY",
+              "/nonexistent/client/libclntsh.so.19.1", "libclntsh.so.23.1", "libclntsh.so.11.1",
+              "/nonexistent/oracle/home/lib"}) {
             QVERIFY2(text.contains(QLatin1String(expected)),
                      qPrintable(QStringLiteral("\"%1\" missing from:\n%2").arg(expected, text)));
         }

@@ -74,9 +74,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        qputenv("QUVINTA_OCI_LIBRARY", QUV_OCI_STANDIN);
+        // The build may name another stand-in, one that plays an older client.
+        if (qEnvironmentVariableIsEmpty("QUVINTA_OCI_LIBRARY"))
+            qputenv("QUVINTA_OCI_LIBRARY", QUV_OCI_STANDIN);
         // The backend's own dlopen of the same file gets this very library.
-        m_standIn = dlopen(QUV_OCI_STANDIN, RTLD_LAZY | RTLD_LOCAL);
+        m_standIn = dlopen(qgetenv("QUVINTA_OCI_LIBRARY").constData(), RTLD_LAZY | RTLD_LOCAL);
         QVERIFY2(m_standIn, dlerror());
         m_addInstance = control<QuvStandInAddInstanceFn>("QuvStandInAddInstance");
         m_setInstanceDown = control<QuvStandInSetInstanceDownFn>("QuvStandInSetInstanceDown");

@@ -253,7 +253,8 @@ auto OciSession::onConnection(Work work)
             m_client->attrGet(m_server, OCI_HTYPE_SERVER, &serverStatus, nullptr,
                               OCI_ATTR_SERVER_STATUS, m_error)
             == OCI_SUCCESS;
-        if (isConnectionLostCode(error.code()) || (statusKnown && serverStatus != OCI_SERVER_NORMAL))
+        const bool serverGone = statusKnown && serverStatus != OCI_SERVER_NORMAL;
+        if (isConnectionLostCode(error.code()) || serverGone)
             releaseHandles();
         throw;
     }

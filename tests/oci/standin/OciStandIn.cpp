@@ -527,6 +527,7 @@ QString bannerFor(const QString &version)
         .arg(version);
 }
 
+#ifndef QUV_STANDIN_WITHOUT_RELEASE2
 ub4 packedVersion(const QString &version)
 {
     const QStringList p = version.split(QLatin1Char('.'));
@@ -536,6 +537,7 @@ ub4 packedVersion(const QString &version)
     }
     return (part(0) << 24) | (part(1) << 20) | (part(2) << 12) | (part(3) << 8) | part(4);
 }
+#endif
 
 void copyText(const QString &text, OraText *buffer, ub4 size)
 {
@@ -581,7 +583,9 @@ OCIParamGetFn OCIParamGet;
 OCITransCommitFn OCITransCommit;
 OCITransRollbackFn OCITransRollback;
 OCIServerVersionFn OCIServerVersion;
+#ifndef QUV_STANDIN_WITHOUT_RELEASE2
 OCIServerRelease2Fn OCIServerRelease2;
+#endif
 OCILobGetLength2Fn OCILobGetLength2;
 OCILobRead2Fn OCILobRead2;
 
@@ -831,7 +835,8 @@ sword OCIStmtPrepare2(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *, const OraT
 {
     auto *statement = new OCIStmt;
     statement->service = svchp;
-    statement->sql = QString::fromUtf8(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength));
+    statement->sql =
+        QString::fromUtf8(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength));
     statement->type = statementType(statement->sql);
     *stmtpp = statement;
     return OCI_SUCCESS;
@@ -1002,6 +1007,8 @@ sword OCIServerVersion(void *hndlp, OCIError *errhp, OraText *bufp, ub4 bufsz, u
     return OCI_SUCCESS;
 }
 
+// Clients before release 18 lack this call; the stand-in can be built to lack it too.
+#ifndef QUV_STANDIN_WITHOUT_RELEASE2
 sword OCIServerRelease2(void *hndlp, OCIError *errhp, OraText *bufp, ub4 bufsz, ub1 hndltype,
                         ub4 *version, ub4 mode)
 {
@@ -1012,6 +1019,7 @@ sword OCIServerRelease2(void *hndlp, OCIError *errhp, OraText *bufp, ub4 bufsz, 
     *version = packedVersion(openSession(static_cast<OCISvcCtx *>(hndlp), errhp)->serverVersion());
     return OCI_SUCCESS;
 }
+#endif
 
 sword OCILobGetLength2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *lenp)
 {
