@@ -75,15 +75,22 @@ Statement::Statement(const Connection &connection, const QString &sql)
 {
     const ClientFunctions &c = *m_connection.client;
     const QByteArray text = sql.toUtf8();
-    check(c, m_connection.error,
-          c.stmtPrepare2(m_connection.service, &m_stmt, m_connection.error,
-                         reinterpret_cast<const OraText *>(text.constData()), ub4(text.size()),
-                         nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
-    ub2 type = 0;
-    check(c, m_connection.error,
-          c.attrGet(m_stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
-                    m_connection.error));
-    m_isQuery = type == OCI_STMT_SELECT;
+    try {
+        check(c, m_connection.error,
+              c.stmtPrepare2(m_connection.service, &m_stmt, m_connection.error,
+                             reinterpret_cast<const OraText *>(text.constData()),
+                             ub4(text.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+        ub2 type = 0;
+        check(c, m_connection.error,
+              c.attrGet(m_stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
+                        m_connection.error));
+        m_isQuery = type == OCI_STMT_SELECT;
+    } catch (...) {
+        // No destructor runs for a half-made statement; let go of the handle here.
+        if (m_stmt)
+            c.stmtRelease(m_stmt, m_connection.error, nullptr, 0, OCI_DEFAULT);
+        throw;
+    }
 }
 
 Statement::~Statement()
