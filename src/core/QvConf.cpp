@@ -90,9 +90,11 @@ void TQvConf::SetValue(const QString &section, const QString &name, const QVaria
             || param.Name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         found = true;
-        if (!m_loading)
-            param.Modified = param.Value != text;
         param.Value = text;
+        if (m_loading)
+            param.SavedValue = text;
+        else
+            param.Modified = param.SavedValue != text;
     }
     if (!found)
         showUnknown(section, name);
@@ -117,8 +119,8 @@ void TQvConf::SetGlobal(const QString &section, const QString &name, const QVari
     for (TQvParam &param : m_globals) {
         if (param.Section.compare(section, Qt::CaseInsensitive) == 0
             && param.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            param.Modified = param.Value != text;
             param.Value = text;
+            param.Modified = param.SavedValue != text;
         }
     }
 }
@@ -139,6 +141,7 @@ TQvParams TQvConf::readCatalogDefaults(const QString &paramType) const
         param.Section = query.textValue(0);
         param.Name = query.textValue(1);
         param.Value = query.textValue(2);
+        param.SavedValue = param.Value;
         param.DataType = query.textValue(3);
         params.push_back(param);
     }
@@ -175,8 +178,10 @@ void TQvConf::LoadProfile()
     for (TQvParam &param : m_profile) {
         query.reset();
         query.bind(1, profileId).bind(2, param.Section).bind(3, param.Name);
-        if (query.step())
+        if (query.step()) {
             param.Value = query.textValue(0);
+            param.SavedValue = param.Value;
+        }
     }
 
     m_loading = true;
@@ -210,8 +215,7 @@ void TQvConf::SaveProfile()
     }
     storeParams(m_profile, profileId);
     transaction.commit();
-    for (TQvParam &param : m_profile)
-        param.Modified = false;
+    markSaved(m_profile);
 }
 
 void TQvConf::LoadGlobals()
@@ -226,8 +230,10 @@ void TQvConf::LoadGlobals()
     for (TQvParam &param : m_globals) {
         query.reset();
         query.bind(1, param.Section).bind(2, param.Name);
-        if (query.step())
+        if (query.step()) {
             param.Value = query.textValue(2);
+            param.SavedValue = param.Value;
+        }
     }
 
     const auto global = [this](const char *section, const char *name) {
@@ -277,8 +283,17 @@ void TQvConf::SaveGlobals()
     Local::Transaction transaction(conf);
     storeParams(m_globals, -1);
     transaction.commit();
-    for (TQvParam &param : m_globals)
-        param.Modified = false;
+    markSaved(m_globals);
+}
+
+void TQvConf::markSaved(TQvParams &params)
+{
+    for (TQvParam &param : params) {
+        if (param.Modified) {
+            param.SavedValue = param.Value;
+            param.Modified = false;
+        }
+    }
 }
 
 void TQvConf::Save()

@@ -16,7 +16,11 @@ struct TQvParam
     QString Section;
     QString Value;
     QString DataType; // copied from the catalogue and written back unchanged
+    // Whether Value differs from SavedValue, the value as loaded or last written. Judged against
+    // that, not against the previous assignment, so that assigning a changed value twice still
+    // gets it saved.
     bool Modified = false;
+    QString SavedValue;
 };
 using TQvParams = QVector<TQvParam>;
 
@@ -96,6 +100,7 @@ public:
 private:
     TQvParams readCatalogDefaults(const QString &paramType) const;
     void storeParams(TQvParams &params, qint64 profileId);
+    static void markSaved(TQvParams &params);
 
     TMainDM &m_dm;
     WindowSettingsHost *m_windowHost = nullptr;
