@@ -46,7 +46,8 @@ QPushButton *makeButton(const QString &text, int result, TDialogForm *dialog, QW
     auto *button = new QPushButton(text, client);
     button->resize(ButtonWidth, ButtonHeight);
     button->hide();
-    QObject::connect(button, &QPushButton::clicked, dialog, [dialog, result] { dialog->done(result); });
+    QObject::connect(button, &QPushButton::clicked, dialog,
+                     [dialog, result] { dialog->done(result); });
     return button;
 }
 
@@ -108,14 +109,14 @@ void TDialogForm::layOut()
     if (m_label->width() > WrapWidth) {
         m_label->setWordWrap(true);
         const QString plain = QTextDocumentFragment::fromHtml(m_label->text()).toPlainText();
-        const int plainHeight = m_label->fontMetrics()
-                                    .boundingRect(QRect(0, 0, WrapWidth, INT_MAX),
-                                                  Qt::TextWordWrap, plain)
-                                    .height()
-            + 6;
+        const int plainHeight =
+            m_label->fontMetrics()
+                .boundingRect(QRect(0, 0, WrapWidth, INT_MAX), Qt::TextWordWrap, plain)
+                .height() +
+            6;
         const int renderedHeight = m_label->heightForWidth(WrapWidth);
-        const int height = plainHeight < renderedHeight ? plainHeight + renderedHeight
-                                                        : plainHeight;
+        const int height =
+            plainHeight < renderedHeight ? plainHeight + renderedHeight : plainHeight;
         const int top = height < ImageSize ? (ImageSize - height) / 2 : 0;
         m_label->setGeometry(LabelLeft, top, WrapWidth, height);
     }

@@ -21,7 +21,9 @@ namespace {
 class LogModel : public QAbstractTableModel
 {
 public:
-    LogModel(OperationLog &log, QObject *parent) : QAbstractTableModel(parent), m_log(log)
+    LogModel(OperationLog &log, QObject *parent)
+        : QAbstractTableModel(parent)
+        , m_log(log)
     {
         connect(&m_log, &OperationLog::entriesAboutToBeAdded, this,
                 [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); });

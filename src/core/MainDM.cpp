@@ -41,8 +41,8 @@ QString TMainDM::CatalogPath() const
 bool TMainDM::DataModuleCreate()
 {
     const QString catalogPath = CatalogPath();
-    const bool plainCatalog
-        = QFileInfo::exists(QDir(m_programDir).filePath(QLatin1String(Local::DebugMarkerFileName)));
+    const bool plainCatalog =
+        QFileInfo::exists(QDir(m_programDir).filePath(QLatin1String(Local::DebugMarkerFileName)));
     if (!QFileInfo::exists(catalogPath)) {
         ShowError(openFileError(QLatin1String(Local::CatalogFileName)));
         return false;
@@ -54,8 +54,8 @@ bool TMainDM::DataModuleCreate()
         ShowError(e.message());
         return false;
     } catch (const Local::SqliteError &e) {
-        ShowError(openFileError(QLatin1String(Local::CatalogFileName)) + QStringLiteral(": ")
-                  + e.message());
+        ShowError(openFileError(QLatin1String(Local::CatalogFileName)) + QStringLiteral(": ") +
+                  e.message());
         return false;
     }
 

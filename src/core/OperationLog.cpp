@@ -24,9 +24,9 @@ void OperationLog::AddLog(const QString &text, bool stamped)
         lineStart = newline + 1;
     }
     const QString rest = trimmed.mid(lineStart);
-    const QString stamp = stamped
-        ? QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-        : QString();
+    const QString stamp =
+        stamped ? QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
+                : QString();
     added.push_back({stamp, rest.isEmpty() ? text : rest});
 
     const int first = static_cast<int>(m_entries.size());

@@ -17,8 +17,8 @@ namespace {
 TQvParam *findParam(TQvParams &params, const QString &section, const QString &name)
 {
     for (TQvParam &param : params) {
-        if (param.Section.compare(section, Qt::CaseInsensitive) == 0
-            && param.Name.compare(name, Qt::CaseInsensitive) == 0)
+        if (param.Section.compare(section, Qt::CaseInsensitive) == 0 &&
+            param.Name.compare(name, Qt::CaseInsensitive) == 0)
             return &param;
     }
     return nullptr;
@@ -31,19 +31,20 @@ const TQvParam *findParam(const TQvParams &params, const QString &section, const
 
 void showUnknown(const QString &section, const QString &name)
 {
-    ShowError(QStringLiteral("Параметр ") + name + QStringLiteral(" (") + section
-              + QStringLiteral(") отстутствует"));
+    ShowError(QStringLiteral("Параметр ") + name + QStringLiteral(" (") + section +
+              QStringLiteral(") отстутствует"));
 }
 
 bool isPassword(const TQvParam &param)
 {
-    return param.Section.compare(QLatin1String("Connect"), Qt::CaseInsensitive) == 0
-        && param.Name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+    return param.Section.compare(QLatin1String("Connect"), Qt::CaseInsensitive) == 0 &&
+           param.Name.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
 
-TQvConf::TQvConf(TMainDM &dataModule) : m_dm(dataModule)
+TQvConf::TQvConf(TMainDM &dataModule)
+    : m_dm(dataModule)
 {
     ConfStore = this;
 }
@@ -86,8 +87,8 @@ void TQvConf::SetValue(const QString &section, const QString &name, const QVaria
     const QString text = ToText(value);
     bool found = false;
     for (TQvParam &param : m_profile) {
-        if (param.Section.compare(section, Qt::CaseInsensitive) != 0
-            || param.Name.compare(name, Qt::CaseInsensitive) != 0)
+        if (param.Section.compare(section, Qt::CaseInsensitive) != 0 ||
+            param.Name.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         found = true;
         param.Value = text;
@@ -117,8 +118,8 @@ void TQvConf::SetGlobal(const QString &section, const QString &name, const QVari
 {
     const QString text = ToText(value);
     for (TQvParam &param : m_globals) {
-        if (param.Section.compare(section, Qt::CaseInsensitive) == 0
-            && param.Name.compare(name, Qt::CaseInsensitive) == 0) {
+        if (param.Section.compare(section, Qt::CaseInsensitive) == 0 &&
+            param.Name.compare(name, Qt::CaseInsensitive) == 0) {
             param.Value = text;
             param.Modified = param.SavedValue != text;
         }
@@ -128,13 +129,12 @@ void TQvConf::SetGlobal(const QString &section, const QString &name, const QVari
 TQvParams TQvConf::readCatalogDefaults(const QString &paramType) const
 {
     // The type is one of two fixed letters, written into the text as the catalogue expects.
-    Local::Statement query = m_dm.ucApp().prepare(QStringLiteral("SELECT Section, Name, Value, "
-                                                                 "DataType\n"
-                                                                 "  FROM Conf\n"
-                                                                 " WHERE ParamType = '%1'")
-                                                      .arg(paramType == QLatin1String("B")
-                                                               ? QLatin1String("B")
-                                                               : QLatin1String("P")));
+    Local::Statement query = m_dm.ucApp().prepare(
+        QStringLiteral("SELECT Section, Name, Value, "
+                       "DataType\n"
+                       "  FROM Conf\n"
+                       " WHERE ParamType = '%1'")
+            .arg(paramType == QLatin1String("B") ? QLatin1String("B") : QLatin1String("P")));
     TQvParams params;
     while (query.step()) {
         TQvParam param;
@@ -156,7 +156,8 @@ void TQvConf::LoadProfile()
         const auto endLoading = qScopeGuard([this] { m_loading = false; });
         // The job action log lies in a Logs folder beside the program unless the profile says
         // otherwise.
-        const QString logName = GetValue(QStringLiteral("Jobs"), QStringLiteral("LogName")).toString();
+        const QString logName =
+            GetValue(QStringLiteral("Jobs"), QStringLiteral("LogName")).toString();
         SetValue(QStringLiteral("Jobs"), QStringLiteral("LogName"),
                  QDir(m_dm.ProgramDir()).filePath(QStringLiteral("Logs/") + logName));
     }
@@ -164,8 +165,8 @@ void TQvConf::LoadProfile()
     Local::SqliteDb &conf = m_dm.ucConf();
     qint64 profileId = -1;
     {
-        Local::Statement query
-            = conf.prepare(QStringLiteral("SELECT ID FROM Profiles WHERE Name = :1"));
+        Local::Statement query =
+            conf.prepare(QStringLiteral("SELECT ID FROM Profiles WHERE Name = :1"));
         query.bind(1, m_profileName);
         if (query.step())
             profileId = query.intValue(0);
@@ -186,7 +187,8 @@ void TQvConf::LoadProfile()
 
     m_loading = true;
     const auto endLoading = qScopeGuard([this] { m_loading = false; });
-    const QString password = GetValue(QStringLiteral("Connect"), QStringLiteral("Password")).toString();
+    const QString password =
+        GetValue(QStringLiteral("Connect"), QStringLiteral("Password")).toString();
     if (!password.isEmpty())
         SetValue(QStringLiteral("Connect"), QStringLiteral("Password"),
                  m_dm.DecryptPassword(password));
@@ -201,14 +203,15 @@ void TQvConf::SaveProfile()
     Local::Transaction transaction(conf);
     qint64 profileId = -1;
     {
-        Local::Statement query
-            = conf.prepare(QStringLiteral("SELECT ID, Name FROM ProFiles WHERE Name = :1"));
+        Local::Statement query =
+            conf.prepare(QStringLiteral("SELECT ID, Name FROM ProFiles WHERE Name = :1"));
         query.bind(1, m_profileName);
         if (query.step())
             profileId = query.intValue(0);
     }
     if (profileId < 0) {
-        Local::Statement insert = conf.prepare(QStringLiteral("INSERT INTO Profiles (Name) VALUES (:1)"));
+        Local::Statement insert =
+            conf.prepare(QStringLiteral("INSERT INTO Profiles (Name) VALUES (:1)"));
         insert.bind(1, m_profileName);
         insert.step();
         profileId = conf.lastInsertRowId();
@@ -319,9 +322,9 @@ void TQvConf::storeParams(TQvParams &params, qint64 profileId)
                                 " WHERE ProfilID = :1 \n"
                                 "       AND Section = :2\n"
                                 "       AND Name = :3"));
-    Local::Statement insert = conf.prepare(
-        QStringLiteral("INSERT INTO Params (ProfilID, Section, Name, Value, DataType)"
-                       " VALUES (:1, :2, :3, :4, :5)"));
+    Local::Statement insert =
+        conf.prepare(QStringLiteral("INSERT INTO Params (ProfilID, Section, Name, Value, DataType)"
+                                    " VALUES (:1, :2, :3, :4, :5)"));
     Local::Statement edit = conf.prepare(
         QStringLiteral("UPDATE Params SET Value = :1, DataType = :2 WHERE rowid = :3"));
 
@@ -330,8 +333,8 @@ void TQvConf::storeParams(TQvParams &params, qint64 profileId)
             continue;
         // The saved password is the only value kept encrypted in the database.
         const QString value = !global && isPassword(param) && !param.Value.isEmpty()
-            ? m_dm.EncryptPassword(param.Value)
-            : param.Value;
+                                  ? m_dm.EncryptPassword(param.Value)
+                                  : param.Value;
         find.reset();
         if (global)
             find.bind(1, param.Section).bind(2, param.Name);

@@ -47,8 +47,7 @@ QString damagedCatalogMessage()
 
 LocalFileError::LocalFileError(const QString &message)
     : std::runtime_error(message.toStdString())
-{
-}
+{}
 
 QString catalogKey()
 {
@@ -70,8 +69,7 @@ QByteArray deriveKey(const QString &secret, const QByteArray &purpose, int lengt
     if (PKCS5_PBKDF2_HMAC(secretBytes.constData(), static_cast<int>(secretBytes.size()),
                           reinterpret_cast<const unsigned char *>(purpose.constData()),
                           static_cast<int>(purpose.size()), KdfIterations, EVP_sha256(), length,
-                          reinterpret_cast<unsigned char *>(key.data()))
-        != 1)
+                          reinterpret_cast<unsigned char *>(key.data())) != 1)
         throw LocalFileError(QStringLiteral("Ошибка получения ключа шифрования"));
     return key;
 }
@@ -96,20 +94,21 @@ QByteArray encryptCatalogImage(const QByteArray &image, const QString &catalogKe
     const auto *keyBytes = reinterpret_cast<const unsigned char *>(key.constData());
     const auto *nonceBytes = reinterpret_cast<const unsigned char *>(nonce.constData());
     const QByteArray header = magic();
-    bool ok = EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1
-        && EVP_EncryptInit_ex(context.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
+    bool ok =
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1 &&
+        EVP_EncryptInit_ex(context.get(), nullptr, nullptr, keyBytes, nonceBytes) == 1
         // The header is authenticated too, so a file cannot be passed off as another format.
         && EVP_EncryptUpdate(context.get(), nullptr, &length,
                              reinterpret_cast<const unsigned char *>(header.constData()),
-                             MagicSize) == 1
-        && EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipherText.data()),
-                             &length, reinterpret_cast<const unsigned char *>(image.constData()),
-                             static_cast<int>(image.size())) == 1
-        && EVP_EncryptFinal_ex(context.get(),
-                               reinterpret_cast<unsigned char *>(cipherText.data()) + length,
-                               &finalLength) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag.data()) == 1;
+                             MagicSize) == 1 &&
+        EVP_EncryptUpdate(context.get(), reinterpret_cast<unsigned char *>(cipherText.data()),
+                          &length, reinterpret_cast<const unsigned char *>(image.constData()),
+                          static_cast<int>(image.size())) == 1 &&
+        EVP_EncryptFinal_ex(context.get(),
+                            reinterpret_cast<unsigned char *>(cipherText.data()) + length,
+                            &finalLength) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag.data()) == 1;
     if (!ok)
         throw LocalFileError(QStringLiteral("Ошибка шифрования каталога"));
     cipherText.truncate(length + finalLength);
@@ -130,23 +129,21 @@ QByteArray decryptCatalogImage(const QByteArray &fileBytes, const QString &catal
     int length = 0;
     int finalLength = 0;
     const QByteArray header = magic();
-    const bool ok
-        = EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1
-        && EVP_DecryptInit_ex(context.get(), nullptr, nullptr,
-                              reinterpret_cast<const unsigned char *>(key.constData()),
-                              reinterpret_cast<const unsigned char *>(nonce.constData())) == 1
-        && EVP_DecryptUpdate(context.get(), nullptr, &length,
-                             reinterpret_cast<const unsigned char *>(header.constData()),
-                             MagicSize) == 1
-        && EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(image.data()),
-                             &length,
-                             reinterpret_cast<const unsigned char *>(cipherText.constData()),
-                             static_cast<int>(cipherText.size())) == 1
-        && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1
-        && EVP_DecryptFinal_ex(context.get(),
-                               reinterpret_cast<unsigned char *>(image.data()) + length,
-                               &finalLength) == 1;
+    const bool ok =
+        EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, nullptr, nullptr) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_IVLEN, NonceSize, nullptr) == 1 &&
+        EVP_DecryptInit_ex(context.get(), nullptr, nullptr,
+                           reinterpret_cast<const unsigned char *>(key.constData()),
+                           reinterpret_cast<const unsigned char *>(nonce.constData())) == 1 &&
+        EVP_DecryptUpdate(context.get(), nullptr, &length,
+                          reinterpret_cast<const unsigned char *>(header.constData()),
+                          MagicSize) == 1 &&
+        EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char *>(image.data()), &length,
+                          reinterpret_cast<const unsigned char *>(cipherText.constData()),
+                          static_cast<int>(cipherText.size())) == 1 &&
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, TagSize, tag.data()) == 1 &&
+        EVP_DecryptFinal_ex(context.get(), reinterpret_cast<unsigned char *>(image.data()) + length,
+                            &finalLength) == 1;
     if (!ok)
         throw LocalFileError(damagedCatalogMessage());
     image.truncate(length + finalLength);

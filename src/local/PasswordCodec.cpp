@@ -36,8 +36,8 @@ QByteArray hmac(const QByteArray &key, const QByteArray &data)
     QByteArray mac(MacSize, Qt::Uninitialized);
     unsigned int length = 0;
     if (!HMAC(EVP_sha256(), key.constData(), static_cast<int>(key.size()), bytes(data),
-              static_cast<size_t>(data.size()), bytes(mac), &length)
-        || length != MacSize)
+              static_cast<size_t>(data.size()), bytes(mac), &length) ||
+        length != MacSize)
         throw LocalFileError(QStringLiteral("Ошибка шифрования пароля"));
     return mac;
 }
@@ -53,10 +53,10 @@ std::optional<QByteArray> runCipher(bool encrypting, const QByteArray &key, cons
     int length = 0;
     int finalLength = 0;
     const bool ok = EVP_CipherInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, bytes(key),
-                                      bytes(iv), encrypting ? 1 : 0) == 1
-        && EVP_CipherUpdate(context.get(), bytes(output), &length, bytes(input),
-                            static_cast<int>(input.size())) == 1
-        && EVP_CipherFinal_ex(context.get(), bytes(output) + length, &finalLength) == 1;
+                                      bytes(iv), encrypting ? 1 : 0) == 1 &&
+                    EVP_CipherUpdate(context.get(), bytes(output), &length, bytes(input),
+                                     static_cast<int>(input.size())) == 1 &&
+                    EVP_CipherFinal_ex(context.get(), bytes(output) + length, &finalLength) == 1;
     if (!ok)
         return std::nullopt;
     output.truncate(length + finalLength);
@@ -77,8 +77,8 @@ QString PasswordCodec::encrypt(const QString &plainText) const
     QByteArray iv(IvSize, Qt::Uninitialized);
     if (RAND_bytes(bytes(iv), IvSize) != 1)
         throw LocalFileError(QStringLiteral("Нет источника случайных чисел"));
-    const std::optional<QByteArray> cipherText
-        = runCipher(true, m_cipherKey, iv, plainText.toUtf8());
+    const std::optional<QByteArray> cipherText =
+        runCipher(true, m_cipherKey, iv, plainText.toUtf8());
     if (!cipherText)
         throw LocalFileError(QStringLiteral("Ошибка шифрования пароля"));
     const QByteArray signedPart = iv + *cipherText;
@@ -99,8 +99,8 @@ std::optional<QString> PasswordCodec::decrypt(const QString &base64Text) const
     const QByteArray expectedMac = hmac(m_macKey, signedPart);
     if (CRYPTO_memcmp(expectedMac.constData(), data.constData() + signedPart.size(), MacSize) != 0)
         return std::nullopt;
-    const std::optional<QByteArray> plain
-        = runCipher(false, m_cipherKey, data.left(IvSize), data.mid(IvSize, cipherSize));
+    const std::optional<QByteArray> plain =
+        runCipher(false, m_cipherKey, data.left(IvSize), data.mid(IvSize, cipherSize));
     if (!plain)
         return std::nullopt;
     QStringDecoder toUtf16(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

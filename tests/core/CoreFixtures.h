@@ -44,7 +44,8 @@ public:
     // A qviconf.db in the per-user folder, which then wins over the one beside the program.
     QString addPerUserConfig()
     {
-        const QString folder = m_appData.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle"));
+        const QString folder =
+            m_appData.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle"));
         QDir().mkpath(folder);
         const QString target = QDir(folder).filePath(QStringLiteral("qviconf.db"));
         QFile::copy(builtFile(QStringLiteral("qviconf.db")), target);
@@ -79,8 +80,7 @@ public:
             m_kinds << (box ? int(box->kind()) : -1);
             return answer;
         })
-    {
-    }
+    {}
 
     const QStringList &messages() const { return m_messages; }
     const QList<int> &kinds() const { return m_kinds; }

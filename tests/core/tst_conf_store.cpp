@@ -70,12 +70,13 @@ private:
     }
     QString storedPassword(const QString &profile)
     {
-        const QStringList values = rows(confPath(),
-                                        QStringLiteral("SELECT p.Value FROM Params p JOIN Profiles f"
-                                                       " ON f.ID = p.ProfilID WHERE f.Name = ?"
-                                                       " AND p.Section = 'Connect'"
-                                                       " AND p.Name = 'Password'"),
-                                        {profile});
+        const QStringList values =
+            rows(confPath(),
+                 QStringLiteral("SELECT p.Value FROM Params p JOIN Profiles f"
+                                " ON f.ID = p.ProfilID WHERE f.Name = ?"
+                                " AND p.Section = 'Connect'"
+                                " AND p.Name = 'Password'"),
+                 {profile});
         return values.value(0);
     }
     void loadProfile(const QString &name)
@@ -105,24 +106,48 @@ private slots:
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("global");
-        const char *const globalKeys[][2] = {
-            {"MainForm", "Left"},      {"MainForm", "Top"},         {"MainForm", "Width"},
-            {"MainForm", "Height"},    {"MainForm", "WindowState"}, {"MainForm", "NavPanel"},
-            {"MainForm", "LogPanel"},  {"Application", "Tray"},     {"Interface", "ExtendedBorders"},
-            {"AnimEffects", "Minimizing"}, {"Connect", "Profile"}};
-        const char *const profileKeys[][2] = {
-            {"Connect", "UserName"},   {"Connect", "Password"},   {"Connect", "SavePass"},
-            {"Connect", "Direct"},     {"Connect", "Database"},   {"Connect", "Server"},
-            {"Connect", "Port"},       {"Connect", "Data"},       {"Connect", "SID"},
-            {"Connect", "SN"},         {"Connect", "Mode"},       {"Application", "SkinName"},
-            {"Application", "StartForm"}, {"MainForm", "Favorites"}, {"Jobs", "GrantCreateSess"},
-            {"Jobs", "GrantExecDbmsJob"}, {"Jobs", "ChangePass"}, {"Jobs", "LogEnable"},
-            {"Jobs", "LogName"},       {"JobProps", "ShowComment"}, {"JobProps", "SQLComment"},
-            {"SessProps", "ShowComment"}, {"SessProps", "SQLComment"},
-            {"UserProps", "ShowComment"}, {"UserProps", "SQLComment"},
-            {"UserProps", "ObjPrivsAutoFitCols"}, {"RoleProps", "ShowComment"},
-            {"RoleProps", "SQLComment"}, {"RoleProps", "ObjPrivsAutoFitCols"},
-            {"ProfProps", "ShowComment"}, {"ProfProps", "SQLComment"}};
+        const char *const globalKeys[][2] = {{"MainForm", "Left"},
+                                             {"MainForm", "Top"},
+                                             {"MainForm", "Width"},
+                                             {"MainForm", "Height"},
+                                             {"MainForm", "WindowState"},
+                                             {"MainForm", "NavPanel"},
+                                             {"MainForm", "LogPanel"},
+                                             {"Application", "Tray"},
+                                             {"Interface", "ExtendedBorders"},
+                                             {"AnimEffects", "Minimizing"},
+                                             {"Connect", "Profile"}};
+        const char *const profileKeys[][2] = {{"Connect", "UserName"},
+                                              {"Connect", "Password"},
+                                              {"Connect", "SavePass"},
+                                              {"Connect", "Direct"},
+                                              {"Connect", "Database"},
+                                              {"Connect", "Server"},
+                                              {"Connect", "Port"},
+                                              {"Connect", "Data"},
+                                              {"Connect", "SID"},
+                                              {"Connect", "SN"},
+                                              {"Connect", "Mode"},
+                                              {"Application", "SkinName"},
+                                              {"Application", "StartForm"},
+                                              {"MainForm", "Favorites"},
+                                              {"Jobs", "GrantCreateSess"},
+                                              {"Jobs", "GrantExecDbmsJob"},
+                                              {"Jobs", "ChangePass"},
+                                              {"Jobs", "LogEnable"},
+                                              {"Jobs", "LogName"},
+                                              {"JobProps", "ShowComment"},
+                                              {"JobProps", "SQLComment"},
+                                              {"SessProps", "ShowComment"},
+                                              {"SessProps", "SQLComment"},
+                                              {"UserProps", "ShowComment"},
+                                              {"UserProps", "SQLComment"},
+                                              {"UserProps", "ObjPrivsAutoFitCols"},
+                                              {"RoleProps", "ShowComment"},
+                                              {"RoleProps", "SQLComment"},
+                                              {"RoleProps", "ObjPrivsAutoFitCols"},
+                                              {"ProfProps", "ShowComment"},
+                                              {"ProfProps", "SQLComment"}};
         for (const auto &key : globalKeys)
             QTest::addRow("%s/%s", key[0], key[1]) << key[0] << key[1] << true;
         for (const auto &key : profileKeys)
@@ -166,7 +191,8 @@ private slots:
         loadProfile(QStringLiteral("SYS@DEMO AS SYSDBA"));
         QCOMPARE(m_conf->GetValue("Connect", "UserName").toString(), QStringLiteral("SYS"));
         // A stored path is kept as it is, not moved into the Logs folder.
-        QCOMPARE(m_conf->GetValue("Jobs", "LogName").toString(), QStringLiteral("/var/log/jobs.txt"));
+        QCOMPARE(m_conf->GetValue("Jobs", "LogName").toString(),
+                 QStringLiteral("/var/log/jobs.txt"));
         // Neither another profile's value nor a global row with the same name leaks in.
         QCOMPARE(m_conf->GetValue("connect", "PORT").toString(), QStringLiteral("1521"));
         QVERIFY(!m_conf->IsModified("Connect", "UserName"));
@@ -190,8 +216,8 @@ private slots:
         QTest::newRow("changed, then back") << QVariantList{"1600", "1521"} << false << "1521";
         QTest::newRow("changed twice") << QVariantList{"1600", "1700"} << true << "1700";
         // Judged against the loaded value: assigning the new value again must not lose it.
-        QTest::newRow("same change assigned twice") << QVariantList{"1600", "1600"} << true
-                                                    << "1600";
+        QTest::newRow("same change assigned twice")
+            << QVariantList{"1600", "1600"} << true << "1600";
         QTest::newRow("emptied") << QVariantList{QVariant()} << true << "";
     }
     void modifiedFollowsTheLastAssignment()
@@ -245,8 +271,9 @@ private slots:
 
         QCOMPARE(rows(confPath(), QStringLiteral("SELECT Name, DisplayName, PIndex FROM Profiles")),
                  QStringList{"SYSTEM@DEMO|NULL|NULL"});
-        QCOMPARE(storedParams(QStringLiteral("SYSTEM@DEMO")),
-                 QStringList({"Connect|UserName|SYSTEM|ftString", "Connect|Database|DEMO|ftString"}));
+        QCOMPARE(
+            storedParams(QStringLiteral("SYSTEM@DEMO")),
+            QStringList({"Connect|UserName|SYSTEM|ftString", "Connect|Database|DEMO|ftString"}));
         QVERIFY(!m_conf->IsModified("Connect", "UserName"));
 
         // A second save edits the rows in place and adds only what is new.
@@ -333,15 +360,16 @@ private slots:
 
     void globalsApplyToTheWindow()
     {
-        execute(confPath(),
-                QStringLiteral("INSERT INTO Params VALUES (NULL, 'MainForm', 'Left', '15', 'x');"
-                               "INSERT INTO Params VALUES (NULL, 'MainForm', 'WindowState',"
-                               " 'wsMaximized', 'x');"
-                               "INSERT INTO Params VALUES (NULL, 'MainForm', 'LogPanel', 'False', 'x');"
-                               "INSERT INTO Params VALUES (NULL, 'Application', 'Tray', 'True', 'x');"
-                               "INSERT INTO Params VALUES (NULL, 'Connect', 'Profile',"
-                               " 'SCOTT@DEMO', 'x');"
-                               "INSERT INTO Params VALUES (5, 'MainForm', 'Top', '999', 'x');"));
+        execute(
+            confPath(),
+            QStringLiteral("INSERT INTO Params VALUES (NULL, 'MainForm', 'Left', '15', 'x');"
+                           "INSERT INTO Params VALUES (NULL, 'MainForm', 'WindowState',"
+                           " 'wsMaximized', 'x');"
+                           "INSERT INTO Params VALUES (NULL, 'MainForm', 'LogPanel', 'False', 'x');"
+                           "INSERT INTO Params VALUES (NULL, 'Application', 'Tray', 'True', 'x');"
+                           "INSERT INTO Params VALUES (NULL, 'Connect', 'Profile',"
+                           " 'SCOTT@DEMO', 'x');"
+                           "INSERT INTO Params VALUES (5, 'MainForm', 'Top', '999', 'x');"));
         FakeWindow window;
         m_conf->SetWindowHost(&window);
         m_conf->LoadGlobals();
@@ -361,13 +389,14 @@ private slots:
     {
         FakeWindow window;
         m_conf->SetWindowHost(&window);
-        window.current = {10, 20, 800, 600, QStringLiteral("wsNormal"), true, false, false, true,
-                          false};
+        window.current = {10,   20,    800,   600,  QStringLiteral("wsNormal"),
+                          true, false, false, true, false};
         m_conf->LoadGlobals();
         m_conf->SetProfileName(QStringLiteral("SYSTEM@DEMO"));
         m_conf->SaveGlobals();
-        const QString sql = QStringLiteral("SELECT Section || '/' || Name || '=' || Value FROM Params"
-                                           " WHERE ProfilID IS NULL ORDER BY Section, Name");
+        const QString sql =
+            QStringLiteral("SELECT Section || '/' || Name || '=' || Value FROM Params"
+                           " WHERE ProfilID IS NULL ORDER BY Section, Name");
         QCOMPARE(rows(confPath(), sql),
                  QStringList({"Connect/Profile=SYSTEM@DEMO", "Interface/ExtendedBorders=True",
                               "MainForm/Height=600", "MainForm/Left=10", "MainForm/LogPanel=False",

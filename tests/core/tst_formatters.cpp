@@ -186,13 +186,27 @@ private slots:
         QTest::addColumn<QString>("modeName");
         QTest::addColumn<QString>("connectMode");
         QTest::addColumn<QString>("backToName");
-        QTest::newRow("empty") << "" << "cmNormal" << "";
-        QTest::newRow("NORMAL") << "NORMAL" << "cmNormal" << "";
-        QTest::newRow("normal") << "normal" << "cmNormal" << "";
-        QTest::newRow("SYSDBA") << "SYSDBA" << "cmSysDBA" << "SYSDBA";
-        QTest::newRow("sysdba") << "sysdba" << "cmSysDBA" << "SYSDBA";
-        QTest::newRow("SYSOPER") << "SYSOPER" << "cmSysOper" << "SYSOPER";
-        QTest::newRow("unknown") << "SYSASM" << "" << "";
+        QTest::newRow("empty") << ""
+                               << "cmNormal"
+                               << "";
+        QTest::newRow("NORMAL") << "NORMAL"
+                                << "cmNormal"
+                                << "";
+        QTest::newRow("normal") << "normal"
+                                << "cmNormal"
+                                << "";
+        QTest::newRow("SYSDBA") << "SYSDBA"
+                                << "cmSysDBA"
+                                << "SYSDBA";
+        QTest::newRow("sysdba") << "sysdba"
+                                << "cmSysDBA"
+                                << "SYSDBA";
+        QTest::newRow("SYSOPER") << "SYSOPER"
+                                 << "cmSysOper"
+                                 << "SYSOPER";
+        QTest::newRow("unknown") << "SYSASM"
+                                 << ""
+                                 << "";
     }
     void connectModes()
     {
@@ -207,10 +221,14 @@ private slots:
     {
         QTest::addColumn<QString>("option");
         QTest::addColumn<QString>("modeName");
-        QTest::newRow("cmSysDba, other case") << "cmSysDba" << "SYSDBA";
-        QTest::newRow("CMSYSOPER") << "CMSYSOPER" << "SYSOPER";
-        QTest::newRow("cmNormal") << "cmNormal" << "";
-        QTest::newRow("unknown") << "cmSysAsm" << "";
+        QTest::newRow("cmSysDba, other case") << "cmSysDba"
+                                              << "SYSDBA";
+        QTest::newRow("CMSYSOPER") << "CMSYSOPER"
+                                   << "SYSOPER";
+        QTest::newRow("cmNormal") << "cmNormal"
+                                  << "";
+        QTest::newRow("unknown") << "cmSysAsm"
+                                 << "";
     }
     void connectModeOptionTexts()
     {
@@ -256,9 +274,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("empty") << "" << "<нет>";
-        QTest::newRow("blanks and controls") << " \t\r\n " << "<нет>";
-        QTest::newRow("kept untrimmed") << "  a " << "  a ";
+        QTest::newRow("empty") << ""
+                               << "<нет>";
+        QTest::newRow("blanks and controls") << " \t\r\n "
+                                             << "<нет>";
+        QTest::newRow("kept untrimmed") << "  a "
+                                        << "  a ";
         QTest::newRow("non-breaking space is text") << QString(QChar(0xA0)) << QString(QChar(0xA0));
     }
     void ifEmpty()
@@ -273,11 +294,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("set");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("quotes") << "\"SYS\".'X'" << "\"'" << "SYS.X";
-        QTest::newRow("nothing to remove") << "abc" << "xyz" << "abc";
-        QTest::newRow("empty set") << "abc" << "" << "abc";
-        QTest::newRow("everything") << "aaa" << "a" << "";
-        QTest::newRow("cyrillic") << "Привет, мир" << ", " << "Приветмир";
+        QTest::newRow("quotes") << "\"SYS\".'X'"
+                                << "\"'"
+                                << "SYS.X";
+        QTest::newRow("nothing to remove") << "abc"
+                                           << "xyz"
+                                           << "abc";
+        QTest::newRow("empty set") << "abc"
+                                   << ""
+                                   << "abc";
+        QTest::newRow("everything") << "aaa"
+                                    << "a"
+                                    << "";
+        QTest::newRow("cyrillic") << "Привет, мир"
+                                  << ", "
+                                  << "Приветмир";
     }
     void removeChars()
     {
@@ -291,12 +322,18 @@ private slots:
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("2.5.0.0") << "2.5.0.0" << "2.5";
-        QTest::newRow("2.5.1.0") << "2.5.1.0" << "2.5.1";
-        QTest::newRow("at most two steps") << "1.0.0.0" << "1.0";
-        QTest::newRow("no trailing zero") << "1.2.3.4" << "1.2.3.4";
-        QTest::newRow("ten is no zero part") << "1.10" << "1.10";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("2.5.0.0") << "2.5.0.0"
+                                 << "2.5";
+        QTest::newRow("2.5.1.0") << "2.5.1.0"
+                                 << "2.5.1";
+        QTest::newRow("at most two steps") << "1.0.0.0"
+                                           << "1.0";
+        QTest::newRow("no trailing zero") << "1.2.3.4"
+                                          << "1.2.3.4";
+        QTest::newRow("ten is no zero part") << "1.10"
+                                             << "1.10";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void shortVersion()
     {

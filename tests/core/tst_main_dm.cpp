@@ -42,27 +42,26 @@ private slots:
             << int(ProgramFolder::Plain) << true << true << false << QByteArray() << false << true
             << QString();
         QTest::newRow("missing catalogue")
-            << int(ProgramFolder::NoCatalogue) << true << false << false << QByteArray() << false << false
-            << "Ошибка открытия файла quvinta.db";
+            << int(ProgramFolder::NoCatalogue) << true << false << false << QByteArray() << false
+            << false << "Ошибка открытия файла quvinta.db";
         QTest::newRow("missing configuration")
-            << int(ProgramFolder::Encrypted) << false << false << false << QByteArray() << false << false
-            << "Ошибка открытия файла qviconf.db";
+            << int(ProgramFolder::Encrypted) << false << false << false << QByteArray() << false
+            << false << "Ошибка открытия файла qviconf.db";
         QTest::newRow("encrypted catalogue with debug.dat")
-            << int(ProgramFolder::Encrypted) << true << true << false << QByteArray() << false << false
-            << "Ошибка открытия файла quvinta.db: file is not a database";
+            << int(ProgramFolder::Encrypted) << true << true << false << QByteArray() << false
+            << false << "Ошибка открытия файла quvinta.db: file is not a database";
         QTest::newRow("plain catalogue without debug.dat")
             << int(ProgramFolder::Plain) << true << false << false << QByteArray() << false << false
             << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
         QTest::newRow("wrong key")
-            << int(ProgramFolder::Encrypted) << true << false << false << QByteArray() << true << false
-            << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
+            << int(ProgramFolder::Encrypted) << true << false << false << QByteArray() << true
+            << false << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
         QTest::newRow("empty catalogue file")
             << int(ProgramFolder::Encrypted) << true << false << true << QByteArray() << false
-            << false
-            << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
+            << false << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
         QTest::newRow("damaged plain catalogue with debug.dat")
-            << int(ProgramFolder::Plain) << true << true
-            << true << QByteArray("SQLite format 3").append(4096, '\x7f') << false << false
+            << int(ProgramFolder::Plain) << true << true << true
+            << QByteArray("SQLite format 3").append(4096, '\x7f') << false << false
             << "Ошибка открытия файла quvinta.db: file is not a database";
     }
     void startUp()
@@ -147,7 +146,8 @@ private slots:
         }
         TMainDM dm(folder.path());
         QVERIFY(dm.DataModuleCreate());
-        QCOMPARE(dm.TranslateText(QStringLiteral("shared pool")), QStringLiteral("Разделяемый пул"));
+        QCOMPARE(dm.TranslateText(QStringLiteral("shared pool")),
+                 QStringLiteral("Разделяемый пул"));
         QCOMPARE(dm.TranslateText(QStringLiteral("Shared Pool")), QStringLiteral("Shared Pool"));
         QCOMPARE(dm.TranslateText(QStringLiteral("large pool")), QStringLiteral("large pool"));
     }

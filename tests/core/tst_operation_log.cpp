@@ -24,12 +24,12 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QList<bool>>("stampsPresent");
 
-        QTest::newRow("one stamped line") << "ALTER USER SCOTT ACCOUNT LOCK" << true
-                                          << QStringList{"ALTER USER SCOTT ACCOUNT LOCK"}
-                                          << QList<bool>{true};
-        QTest::newRow("one unstamped line") << "ORA-01918: user 'X' does not exist" << false
-                                            << QStringList{"ORA-01918: user 'X' does not exist"}
-                                            << QList<bool>{false};
+        QTest::newRow("one stamped line")
+            << "ALTER USER SCOTT ACCOUNT LOCK" << true
+            << QStringList{"ALTER USER SCOTT ACCOUNT LOCK"} << QList<bool>{true};
+        QTest::newRow("one unstamped line")
+            << "ORA-01918: user 'X' does not exist" << false
+            << QStringList{"ORA-01918: user 'X' does not exist"} << QList<bool>{false};
         QTest::newRow("two lines, only the last stamped")
             << "first\nsecond" << true << QStringList{"first", "second"}
             << QList<bool>{false, true};
@@ -42,8 +42,8 @@ private slots:
         QTest::newRow("CR LF line breaks")
             << "one\r\ntwo\r\nthree" << true << QStringList{"one", "two", "three"}
             << QList<bool>{false, false, true};
-        QTest::newRow("empty line inside") << "a\n\nb" << false << QStringList{"a", "", "b"}
-                                           << QList<bool>{false, false, false};
+        QTest::newRow("empty line inside")
+            << "a\n\nb" << false << QStringList{"a", "", "b"} << QList<bool>{false, false, false};
         QTest::newRow("blank text is kept as passed")
             << "   " << true << QStringList{"   "} << QList<bool>{true};
         QTest::newRow("empty text") << "" << false << QStringList{""} << QList<bool>{false};
@@ -71,8 +71,8 @@ private slots:
         OperationLog log;
         const QDateTime before = QDateTime::currentDateTime();
         log.AddLog(QStringLiteral("x"), true);
-        const QDateTime stamp
-            = QLocale().toDateTime(log.entries().first().stamp, QLocale::ShortFormat);
+        const QDateTime stamp =
+            QLocale().toDateTime(log.entries().first().stamp, QLocale::ShortFormat);
         QVERIFY(stamp.isValid());
         // The short format drops the seconds.
         QVERIFY(qAbs(stamp.secsTo(before)) < 120);

@@ -9,8 +9,8 @@
 
 namespace {
 
-const QString Key = QStringLiteral(
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!@#$%^&*()");
+const QString Key =
+    QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!@#$%^&*()");
 
 QByteArray smallDatabaseImage()
 {
@@ -84,8 +84,7 @@ private slots:
     {
         QFETCH(QByteArray, fileBytes);
         QFETCH(QString, key);
-        QVERIFY_THROWS_EXCEPTION(Local::LocalFileError,
-                                 Local::decryptCatalogImage(fileBytes, key));
+        QVERIFY_THROWS_EXCEPTION(Local::LocalFileError, Local::decryptCatalogImage(fileBytes, key));
     }
 
     void passwordRoundTrip_data()
@@ -116,8 +115,8 @@ private slots:
         const QString second = codec.encrypt(QStringLiteral("manager"));
         QVERIFY(first != second);
         // The first 16 bytes are the IV.
-        QVERIFY(QByteArray::fromBase64(first.toLatin1()).left(16)
-                != QByteArray::fromBase64(second.toLatin1()).left(16));
+        QVERIFY(QByteArray::fromBase64(first.toLatin1()).left(16) !=
+                QByteArray::fromBase64(second.toLatin1()).left(16));
         QCOMPARE(codec.decrypt(first).value_or(QString()), QStringLiteral("manager"));
         QCOMPARE(codec.decrypt(second).value_or(QString()), QStringLiteral("manager"));
     }
@@ -149,8 +148,8 @@ private slots:
         QTemporaryDir programDir;
         QTemporaryDir appData;
         const QString besideProgram = programDir.filePath(QStringLiteral("qviconf.db"));
-        const QString perUser
-            = appData.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle/qviconf.db"));
+        const QString perUser =
+            appData.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle/qviconf.db"));
         qputenv("APPDATA", appData.path().toUtf8());
 
         QCOMPARE(Local::configurationPath(programDir.path()), besideProgram);
@@ -165,8 +164,8 @@ private slots:
         QTemporaryDir xdg;
         qunsetenv("APPDATA");
         qputenv("XDG_CONFIG_HOME", xdg.path().toUtf8());
-        const QString perUser
-            = xdg.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle/qviconf.db"));
+        const QString perUser =
+            xdg.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle/qviconf.db"));
         QCOMPARE(Local::configurationPath(programDir.path()),
                  programDir.filePath(QStringLiteral("qviconf.db")));
         touch(perUser);

@@ -91,8 +91,8 @@ struct SqlScanner
 
 bool isWordChar(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
-        || c == QLatin1Char('#');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
 }
 
 // The bind parameter names (":name") of a statement, outside quotes and comments.
@@ -193,13 +193,16 @@ QString SourceError::text() const
 
 const QStringList &Catalog::dataTypeNames()
 {
-    static const QStringList names = QStringLiteral(
-        "ftUnknown ftString ftSmallint ftInteger ftWord ftBoolean ftFloat ftCurrency ftBCD ftDate "
-        "ftTime ftDateTime ftBytes ftVarBytes ftAutoInc ftBlob ftMemo ftGraphic ftFmtMemo "
-        "ftParadoxOle ftDBaseOle ftTypedBinary ftCursor ftFixedChar ftWideString ftLargeint ftADT "
-        "ftArray ftReference ftDataSet ftOraBlob ftOraClob ftVariant ftInterface ftIDispatch "
-        "ftGuid ftTimeStamp ftFMTBcd")
-                                        .split(QLatin1Char(' '));
+    static const QStringList names =
+        QStringLiteral(
+            "ftUnknown ftString ftSmallint ftInteger ftWord ftBoolean ftFloat ftCurrency ftBCD "
+            "ftDate "
+            "ftTime ftDateTime ftBytes ftVarBytes ftAutoInc ftBlob ftMemo ftGraphic ftFmtMemo "
+            "ftParadoxOle ftDBaseOle ftTypedBinary ftCursor ftFixedChar ftWideString ftLargeint "
+            "ftADT "
+            "ftArray ftReference ftDataSet ftOraBlob ftOraClob ftVariant ftInterface ftIDispatch "
+            "ftGuid ftTimeStamp ftFMTBcd")
+            .split(QLatin1Char(' '));
     return names;
 }
 
@@ -212,7 +215,10 @@ void Catalog::error(const Location &location, const QString &message)
 class Catalog::Reader
 {
 public:
-    Reader(Catalog &catalog, const QString &fileName) : m_catalog(catalog), m_file(fileName) {}
+    Reader(Catalog &catalog, const QString &fileName)
+        : m_catalog(catalog)
+        , m_file(fileName)
+    {}
 
     void read(const QString &text)
     {
@@ -275,10 +281,11 @@ private:
         else if (m_kind == QLatin1String("strings"))
             readStrings();
         else
-            fail(m_blockAt.line, QStringLiteral("unknown block [%1]; known blocks: dataset, fields, "
-                                                "params, filters, form, grid, conf, listforms, "
-                                                "strings")
-                                     .arg(m_kind));
+            fail(m_blockAt.line,
+                 QStringLiteral("unknown block [%1]; known blocks: dataset, fields, "
+                                "params, filters, form, grid, conf, listforms, "
+                                "strings")
+                     .arg(m_kind));
     }
 
     // Lines that carry content: neither blank nor comments.
@@ -308,7 +315,8 @@ private:
         bool ok = false;
         const int value = cell.toInt(&ok);
         if (!ok) {
-            fail(line.number, QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, cell));
+            fail(line.number,
+                 QStringLiteral("%1 must be a whole number, not \"%2\"").arg(what, cell));
             return std::nullopt;
         }
         return value;
@@ -377,7 +385,7 @@ private:
         m_catalog.m_dataSets.insert(*id, {m_blockAt, *id, sql.join(QStringLiteral("\r\n"))});
     }
 
-    template<typename Row>
+    template <typename Row>
     void readRows(QMap<int, RowBlock<Row>> &blocks, int cellCount,
                   std::optional<Row> (Reader::*readRow)(const Line &, const QStringList &))
     {
@@ -533,8 +541,8 @@ private:
     void addConf(const ConfRow &row)
     {
         for (const ConfRow &other : std::as_const(m_catalog.m_conf)) {
-            if (other.section.compare(row.section, Qt::CaseInsensitive) == 0
-                && other.name.compare(row.name, Qt::CaseInsensitive) == 0) {
+            if (other.section.compare(row.section, Qt::CaseInsensitive) == 0 &&
+                other.name.compare(row.name, Qt::CaseInsensitive) == 0) {
                 fail(row.at.line, QStringLiteral("configuration key %1/%2 is already defined at %3")
                                       .arg(row.section, row.name, position(other.at)));
                 return;
@@ -593,9 +601,9 @@ private:
                 fail(line.number, QStringLiteral("a translation needs its English text"));
                 continue;
             }
-            const auto same = std::find_if(
-                m_catalog.m_strings.cbegin(), m_catalog.m_strings.cend(),
-                [&row](const StringRow &other) { return other.eng == row.eng; });
+            const auto same =
+                std::find_if(m_catalog.m_strings.cbegin(), m_catalog.m_strings.cend(),
+                             [&row](const StringRow &other) { return other.eng == row.eng; });
             if (same != m_catalog.m_strings.cend()) {
                 fail(line.number, QStringLiteral("\"%1\" is already translated at %2")
                                       .arg(row.eng, position(same->at)));
@@ -710,9 +718,9 @@ void Catalog::validate()
 
     const auto checkOwner = [this](const Location &location, const QString &kind, int id) {
         if (!m_dataSets.contains(id))
-            error(location, QStringLiteral("[%1 %2] names dataset %2, which is not defined")
-                                .arg(kind)
-                                .arg(id));
+            error(
+                location,
+                QStringLiteral("[%1 %2] names dataset %2, which is not defined").arg(kind).arg(id));
     };
     for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
         checkOwner(it->at, QStringLiteral("fields"), it.key());
@@ -817,7 +825,8 @@ void Catalog::writeTo(Local::SqliteDb &db, const QString &schemaSql) const
                               " VALUES (?, ?, ?, ?, ?)"),
                {c.section, c.name, text(c.value), text(c.dataType), c.paramType});
     for (const StringRow &s : m_strings)
-        insert(QStringLiteral("INSERT INTO Strings (Eng, Rus) VALUES (?, ?)"), {s.eng, text(s.rus)});
+        insert(QStringLiteral("INSERT INTO Strings (Eng, Rus) VALUES (?, ?)"),
+               {s.eng, text(s.rus)});
     transaction.commit();
 }
 

@@ -109,8 +109,7 @@ struct DataSet
     QString sql; // lines joined with CR LF
 };
 
-template<typename Row>
-struct RowBlock
+template <typename Row> struct RowBlock
 {
     Location at;
     QVector<Row> rows;

@@ -67,8 +67,8 @@ int main(int argc, char *argv[])
         catalog.writeTo(db, schema);
         const QByteArray image = db.serialize();
         const QString key = QString::fromUtf8(QUVINTA_CATALOG_KEY_DEFAULT);
-        if (!writeFile(args[4], image)
-            || !writeFile(args[3], Local::encryptCatalogImage(image, key)))
+        if (!writeFile(args[4], image) ||
+            !writeFile(args[3], Local::encryptCatalogImage(image, key)))
             return 1;
     } catch (const std::exception &e) {
         printError(QStringLiteral("error: %1").arg(QString::fromUtf8(e.what())));
