@@ -161,7 +161,7 @@ void TFilterForm::readChoice()
         TQviAppFilterField &item = m_filter.Fields[row.item];
         const QString op = row.operatorBox->currentText();
         const bool empty = row.date ? !hasDate(row.date) : row.text->text().trimmed().isEmpty();
-        const bool testsForNull = op == QLatin1String("Пусто") || op == QLatin1String("Не пусто");
+        const bool testsForNull = op == u"Пусто" || op == u"Не пусто";
         item.Ignored = empty && !testsForNull;
         if (item.Ignored) {
             item.Value = QVariant();

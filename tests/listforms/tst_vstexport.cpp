@@ -112,7 +112,9 @@ private slots:
     void csvBytes()
     {
         const QByteArray expected =
-            "\xC8\xEC\xFF;\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9;\xD0\xE0\xE7\xEC\xE5\xF0\r\n"
+            "\xC8\xEC\xFF;"                                         // Имя
+            "\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9;"             // Комментарий
+            "\xD0\xE0\xE7\xEC\xE5\xF0\r\n"                             // Размер
             "SYS;\"a;b\";2 \xCA\xE1\r\n"
             "\"\xA8\xE6\xE8\xEA \"\"\xE2\"\" \xF2\xF3\xEC\xE0\xED\xE5\";plain <b>&;\r\n"
             "tab\there;\"line1\r\nline2 {x}\\\";0 \xE1\xE0\xE9\xF2\r\n";
@@ -279,8 +281,11 @@ private slots:
         QVERIFY(VSTPrint(*m_grid));
         const QByteArray bytes = readFile(pdf);
         QVERIFY(bytes.startsWith("%PDF"));
-        QVERIFY(bytes.count("/Type /Page\n") + bytes.count("/Type /Page ")
-                    + bytes.count("/Type /Page/") > 1);
+        const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+        int pages = 0;
+        for (auto it = page.globalMatch(QString::fromLatin1(bytes)); it.hasNext(); it.next())
+            ++pages;
+        QVERIFY(pages > 1);
     }
 
     void cancelledPrintPrintsNothing()

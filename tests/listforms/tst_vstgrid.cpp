@@ -229,7 +229,9 @@ private slots:
                 int c = VSTCompareNodes(model, shown[i - 1], shown[i], 0);
                 if (order == Qt::DescendingOrder)
                     c = -c;
-                QVERIFY2(c <= 0, qPrintable(QString("rows %1 and %2 out of order").arg(i - 1).arg(i)));
+                QVERIFY2(c <= 0, qPrintable(QString("rows %1 and %2 out of order")
+                                                .arg(i - 1)
+                                                .arg(i)));
                 if (c == 0)
                     QVERIFY(shown[i - 1] < shown[i]);
             }
@@ -366,7 +368,8 @@ private slots:
         QTest::newRow("plain date")
             << "" << QVariant(QDateTime(QDate(2024, 2, 9), QTime(0, 0))) << "09.02.2024";
         QTest::newRow("plain date-time")
-            << "" << QVariant(QDateTime(QDate(2024, 2, 9), QTime(7, 5, 3))) << "09.02.2024 07:05:03";
+            << "" << QVariant(QDateTime(QDate(2024, 2, 9), QTime(7, 5, 3)))
+            << "09.02.2024 07:05:03";
     }
     void cellText()
     {
