@@ -4,7 +4,9 @@
 -- The DBA_AUDIT_* views are defined over demo_aud$ here, as the server defines them over
 -- SYS.AUD$, instead of holding copies: a record written to or deleted from AUD$ (the console
 -- deletes with "DELETE FROM sys.aud$ WHERE sessionid = :1 AND entryid = :2") shows in, or
--- leaves, every view at once.
+-- leaves, every view at once. A record keeps its local time in TIMESTAMP# and the same moment
+-- in UTC in NTIMESTAMP#; the views show the local time. Columns the views pass through stay
+-- plain column references, so their declared types (DATE, RAW) reach the engine.
 
 -- ---------------------------------------------------------------------------------------------
 -- Action codes (also V$SESSION.COMMAND and V$SQL.COMMAND_TYPE)
@@ -362,7 +364,7 @@ SELECT a.spare1 AS os_username,
        a.userid AS username,
        a.userhost AS userhost,
        a.terminal AS terminal,
-       coalesce(a."TIMESTAMP#", julianday(a."NTIMESTAMP#", 'localtime')) AS "timestamp",
+       a."TIMESTAMP#" AS "timestamp",
        a."OBJ$CREATOR" AS owner,
        a."OBJ$NAME" AS obj_name,
        a."ACTION#" AS action,
@@ -397,7 +399,7 @@ SELECT a.spare1 AS os_username,
        a.clientid AS client_id,
        a.auditid AS econtext_id,
        a.sessioncpu AS session_cpu,
-       coalesce(julianday(a."NTIMESTAMP#", 'localtime'), a."TIMESTAMP#") AS extended_timestamp,
+       a."TIMESTAMP#" AS extended_timestamp,
        a."PROXY$SID" AS proxy_sessionid,
        a."USER$GUID" AS global_uid,
        a."INSTANCE#" AS instance_number,
