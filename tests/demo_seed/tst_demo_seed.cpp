@@ -7,6 +7,7 @@
 #include "oracle/demo/DemoInstances.h"
 #include "local/SqliteDb.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +22,7 @@ private slots:
     void rowsFindWhatTheyName();
     void blockingChainHasThreeLevels();
     void cursorTextsReassemble();
+    void sqlIdsAreThoseOfTheirTexts();
     void storageSizesAddUp();
     void memoryAgrees_data();
     void memoryAgrees();
@@ -288,13 +290,54 @@ void TestDemoSeed::cursorTextsReassemble()
              0);
 }
 
+namespace {
+
+// The server names a statement by the MD5 of its text and a terminating zero byte: the last
+// eight bytes, read as two little-endian words, give SQL_ID in base 32 and HASH_VALUE as the
+// lower word.
+QPair<QString, quint32> serverSqlId(const QString &text)
+{
+    const QByteArray digest = QCryptographicHash::hash(text.toUtf8() + '\0',
+                                                       QCryptographicHash::Md5);
+    auto word = [&digest](int at) {
+        quint32 value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<quint8>(digest[at + i]);
+        return value;
+    };
+    const quint32 low = word(12);
+    quint64 number = (quint64(word(8)) << 32) | low;
+    static const char alphabet[] = "0123456789abcdfghjkmnpqrstuvwxyz";
+    QString sqlId(13, QLatin1Char('0'));
+    for (int i = 12; i >= 0; --i, number /= 32)
+        sqlId[i] = QLatin1Char(alphabet[number % 32]);
+    return {sqlId, low};
+}
+
+} // namespace
+
+void TestDemoSeed::sqlIdsAreThoseOfTheirTexts()
+{
+    // A well-known statement first, so that the derivation itself is checked.
+    QCOMPARE(serverSqlId(QStringLiteral("SELECT DECODE('A','A','1','2') FROM DUAL")).first,
+             QStringLiteral("dyk4dprp70d74"));
+    auto statements = m_db.prepare(QStringLiteral(
+        "SELECT sql_id, hash_value, sql_fulltext FROM \"v$sqlarea\""));
+    while (statements.step()) {
+        const auto expected = serverSqlId(statements.textValue(2));
+        QCOMPARE(statements.textValue(0), expected.first);
+        QCOMPARE(statements.intValue(1), qint64(expected.second));
+    }
+}
+
 void TestDemoSeed::storageSizesAddUp()
 {
     // In every data file the extents and the free space fill the usable blocks exactly,
     // without overlapping and without leaving the file.
     QCOMPARE(count(QStringLiteral(
                  "SELECT count(*) FROM dba_data_files f WHERE f.user_blocks <>"
-                 "  coalesce((SELECT sum(blocks) FROM dba_extents e WHERE e.file_id = f.file_id), 0)"
+                 "  coalesce((SELECT sum(blocks) FROM dba_extents e"
+                 "             WHERE e.file_id = f.file_id), 0)"
                  "+ coalesce((SELECT sum(blocks) FROM dba_free_space s"
                  "             WHERE s.file_id = f.file_id), 0)")),
              0);
@@ -372,7 +415,8 @@ void TestDemoSeed::memoryAgrees_data()
     QTest::newRow("PGA advice at factor 1 is the PGA target")
         << "SELECT (SELECT pga_target_for_estimate FROM \"v$pga_target_advice\""
            "         WHERE pga_target_factor = 1),"
-           "       (SELECT value FROM \"v$pgastat\" WHERE name = 'aggregate PGA target parameter')";
+           "       (SELECT value FROM \"v$pgastat\""
+           "         WHERE name = 'aggregate PGA target parameter')";
     QTest::newRow("PGA in use is that of the processes")
         << "SELECT (SELECT value FROM \"v$pgastat\" WHERE name = 'total PGA inuse'),"
            "       (SELECT sum(pga_used_mem) FROM \"v$process\")";
@@ -459,7 +503,8 @@ void TestDemoSeed::consoleStatesArePresent_data()
     QTest::newRow("active, inactive, killed and sniped sessions")
         << "SELECT count(DISTINCT status) - 3 FROM \"v$session\""
            " WHERE status IN ('ACTIVE', 'INACTIVE', 'KILLED', 'SNIPED')";
-    QTest::newRow("last wait under 10 ms") << "SELECT count(*) FROM \"v$session\" WHERE wait_time = -1";
+    QTest::newRow("last wait under 10 ms")
+        << "SELECT count(*) FROM \"v$session\" WHERE wait_time = -1";
     QTest::newRow("last wait of known length")
         << "SELECT count(*) FROM \"v$session\" WHERE wait_time > 0";
     QTest::newRow("active call longer than a minute")
@@ -476,7 +521,8 @@ void TestDemoSeed::consoleStatesArePresent_data()
         << "SELECT count(*) FROM dba_jobs WHERE failures > 0 AND broken = 'N'";
     QTest::newRow("job disabled by hand")
         << "SELECT count(*) FROM dba_jobs WHERE broken = 'Y' AND failures = 0";
-    QTest::newRow("failed logon") << "SELECT count(*) FROM dba_audit_session WHERE returncode = 1017";
+    QTest::newRow("failed logon")
+        << "SELECT count(*) FROM dba_audit_session WHERE returncode = 1017";
     QTest::newRow("audit record of a missing object")
         << "SELECT count(*) FROM dba_audit_exists";
     QTest::newRow("logoff with its figures")
@@ -513,7 +559,7 @@ void TestDemoSeed::auditViewsExistInEveryRelease()
     // The audit views are defined over AUD$ rather than filled; each release's Oracle views
     // over them must still build and read.
     QFETCH(QString, release);
-    const QString path = m_dir.filePath(QStringLiteral("audit-") + release + QStringLiteral(".db"));
+    const QString path = m_dir.filePath(QStringLiteral("audit-%1.db").arg(release));
     Oracle::Demo::createInstanceFile(path, release);
     Local::SqliteDb db;
     db.open(path, Local::SqliteDb::Mode::ReadOnly);

@@ -300,23 +300,29 @@ INSERT INTO demo_x_sql VALUES
  ORDER BY bytes DESC'),
     (8, '3uw4tw841tfw7', 136100743, 'HR', 47, NULL, NULL, 31, 1201700, 88400, 31, 8450000, 0,
      0, 30.9,
-     'DECLARE job BINARY_INTEGER := :job; next_date DATE := :mydate;  broken BOOLEAN := FALSE; BEGIN hr.load_job_history; :mydate := next_date; IF broken THEN :b := 1; ELSE :b := 0; END IF; END; '),
+     'DECLARE job BINARY_INTEGER := :job; next_date DATE := :mydate;  broken BOOLEAN := '
+     || 'FALSE; BEGIN hr.load_job_history; :mydate := next_date; IF broken THEN :b := 1; '
+     || 'ELSE :b := 0; END IF; END; '),
     (9, '14svkn1adnvxd', 1423601581, 'HR', 3, NULL, NULL, 31, 1187600, 88120, 90210, 8120000,
      1877736543, 46, 30.9,
-     'SELECT E.EMPLOYEE_ID, E.JOB_ID, E.DEPARTMENT_ID, E.HIRE_DATE FROM EMPLOYEES E WHERE NOT EXISTS (SELECT 1 FROM JOB_HISTORY H WHERE H.EMPLOYEE_ID = E.EMPLOYEE_ID AND H.JOB_ID = E.JOB_ID)'),
+     'SELECT E.EMPLOYEE_ID, E.JOB_ID, E.DEPARTMENT_ID, E.HIRE_DATE FROM EMPLOYEES E WHERE '
+     || 'NOT EXISTS (SELECT 1 FROM JOB_HISTORY H WHERE H.EMPLOYEE_ID = E.EMPLOYEE_ID AND '
+     || 'H.JOB_ID = E.JOB_ID)'),
     (10, '16ddb74czy1pa', 436143786, 'SCOTT', 3, 'payroll', 'employee_list', 61240, 183700,
      95, 298100, 14200, 3447538987, 4, 23.9,
      'SELECT empno, ename, job, sal FROM emp WHERE deptno = :dept ORDER BY ename'),
     (11, 'ba44as02wzppf', 97506990, 'HR', 2, 'hr-portal', 'job_change', 44, 312, 6, 44, 95,
      0, 1, 23.3,
-     'INSERT INTO job_history (employee_id, start_date, end_date, job_id, department_id) VALUES (:1, :2, :3, :4, :5)'),
+     'INSERT INTO job_history (employee_id, start_date, end_date, job_id, department_id) '
+     || 'VALUES (:1, :2, :3, :4, :5)'),
     (12, 'dyk4dprp70d74', 3933222116, 'SYSTEM', 3, 'SQL*Plus', NULL, 27, 0, 0, 27, 3,
      1388734953, 2, 30.2, 'SELECT DECODE(''A'',''A'',''1'',''2'') FROM DUAL'),
     (13, '5qgz1p0cut7mx', 430743165, 'SYSTEM', 47, 'SQL*Plus', NULL, 27, 0, 0, 27, 2, 0, 0,
      30.2, 'BEGIN DBMS_OUTPUT.DISABLE; END;'),
     (14, '5w5f39jcwb5nv', 1506121371, 'SYSTEM', 3, 'SQL*Plus', NULL, 27, 81, 1, 0, 9,
      2244443473, 2, 30.2,
-     'SELECT ATTRIBUTE,SCOPE,NUMERIC_VALUE,CHAR_VALUE,DATE_VALUE FROM SYSTEM.PRODUCT_PRIVS WHERE (UPPER(''SQL*Plus'') LIKE UPPER(PRODUCT)) AND (USER LIKE USERID)'),
+     'SELECT ATTRIBUTE,SCOPE,NUMERIC_VALUE,CHAR_VALUE,DATE_VALUE FROM SYSTEM.PRODUCT_PRIVS '
+     || 'WHERE (UPPER(''SQL*Plus'') LIKE UPPER(PRODUCT)) AND (USER LIKE USERID)'),
     (15, 'bc2yc6k00804h', 2147745936, 'SCOTT', 47, 'JDBC Thin Client', NULL, 1870, 0, 0,
      1870, 120, 0, 0, 23.9, 'BEGIN DBMS_APPLICATION_INFO.SET_MODULE(:1, :2); END;'),
     (16, 'ftmvwbpsvxvqa', 1908338378, 'SYSTEM', 42, 'SQL*Plus', NULL, 6, 0, 0, 0, 1, 0, 0,
@@ -346,7 +352,8 @@ INSERT INTO demo_x_sql VALUES
 END;'),
     (23, '2cb7cag4g20cw', 3371237788, 'SCOTT', 3, 'w3wp.exe', NULL, 14820, 207480, 12, 66690,
      4900, 844388907, 6, 36.6,
-     'SELECT d.dname, e.ename, e.sal FROM dept d, emp e WHERE e.deptno = d.deptno AND d.deptno = :1'),
+     'SELECT d.dname, e.ename, e.sal FROM dept d, emp e WHERE e.deptno = d.deptno '
+     || 'AND d.deptno = :1'),
     (24, '0vzuat4f9b8mp', 479568501, 'HR', 3, 'SQL*Plus', NULL, 1, 38110, 37950, 0, 38000,
      3921207402, 1181, 0.7,
      'SELECT /*+ FULL(h) PARALLEL(h, 2) */ employee_id, COUNT(*)
@@ -398,7 +405,8 @@ SELECT substr(q.text, 1, 1000), q.text, q.sql_id,
        CASE WHEN q.command_type IN (3, 2, 6, 7) THEN q.cost END,
        'E289FB89E126A80000' || printf('%08X', q.hash_value % 4294967295), 3793889898,
        NULL, NULL, q.schema, 0,
-       printf('00000000B8%06X', 1712128 + q.n * 936), '00', q.hash_value, q.hash_value % 1000003 * 4099,
+       printf('00000000B8%06X', 1712128 + q.n * 936), '00', q.hash_value,
+       q.hash_value % 1000003 * 4099,
        q.plan_hash, q.plan_hash * 3 % 4294967291, 0,
        CASE WHEN q.module IN ('SQL*Plus', 'sqlplus.exe') AND q.schema IN ('SYS', 'SYSTEM')
             THEN 'SYS$USERS' ELSE e.service END,
@@ -953,9 +961,12 @@ SELECT s.sid, n."STATISTIC#",
            WHEN 'session uga memory max' THEN 285560 + s.work * 6144
            WHEN 'session pga memory' THEN p.pga_used_mem
            WHEN 'session pga memory max' THEN p.pga_max_mem
-           WHEN 'messages sent' THEN CASE WHEN s.username IS NULL THEN s.work * 1211 ELSE s.work * 2 END
-           WHEN 'messages received' THEN CASE WHEN s.username IS NULL THEN s.work * 977 ELSE 0 END
-           WHEN 'background timeouts' THEN CASE WHEN s.username IS NULL THEN 38000 + s.sid * 7 ELSE 0 END
+           WHEN 'messages sent' THEN
+               CASE WHEN s.username IS NULL THEN s.work * 1211 ELSE s.work * 2 END
+           WHEN 'messages received' THEN
+               CASE WHEN s.username IS NULL THEN s.work * 977 ELSE 0 END
+           WHEN 'background timeouts' THEN
+               CASE WHEN s.username IS NULL THEN 38000 + s.sid * 7 ELSE 0 END
            WHEN 'enqueue requests' THEN s.work * 9 + 4
            WHEN 'enqueue releases' THEN s.work * 9 + 2
            WHEN 'enqueue waits' THEN CASE WHEN s.blocker IS NOT NULL THEN 1 ELSE 0 END
@@ -990,7 +1001,8 @@ SELECT s.sid, n."STATISTIC#",
            WHEN 'undo change vector size' THEN i.block_changes * 104
            WHEN 'calls to get snapshot scn: kcmgss' THEN s.work * 140 + 30
            WHEN 'table scans (short tables)' THEN s.work * 6
-           WHEN 'table scans (long tables)' THEN CASE WHEN s.sid IN (24, 80, 70) THEN s.work / 5 ELSE 0 END
+           WHEN 'table scans (long tables)' THEN
+               CASE WHEN s.sid IN (24, 80, 70) THEN s.work / 5 ELSE 0 END
            WHEN 'table scan rows gotten' THEN i.consistent_gets * 3
            WHEN 'table scan blocks gotten' THEN i.consistent_gets / 4
            WHEN 'table fetch by rowid' THEN i.consistent_gets / 3
@@ -1014,7 +1026,8 @@ SELECT s.sid, n."STATISTIC#",
            WHEN 'SQL*Net roundtrips to/from client' THEN
                CASE WHEN s.username IS NULL THEN 0 ELSE s.work * 40 + 11 END
            WHEN 'workarea executions - optimal' THEN s.work * 2
-           WHEN 'workarea memory allocated' THEN CASE WHEN s.status = 'ACTIVE' THEN s.work * 64 ELSE 0 END
+           WHEN 'workarea memory allocated' THEN
+               CASE WHEN s.status = 'ACTIVE' THEN s.work * 64 ELSE 0 END
            WHEN 'OS User time used' THEN 0
            ELSE 0 END,
        0

@@ -219,7 +219,8 @@ SELECT s.audsid, s.username, s.osuser, s.machine, s.terminal, s.logon_time, NULL
 
 -- A past session ends before now; a session still connected has no end.
 UPDATE demo_x_aud_sess
-   SET minutes = min(minutes, CAST(((SELECT now FROM demo_x_aud_env) - logon) * 1440 AS INTEGER) - 1)
+   SET minutes = min(minutes,
+                     CAST(((SELECT now FROM demo_x_aud_env) - logon) * 1440 AS INTEGER) - 1)
  WHERE live = 0;
 
 -- What the audited sessions did. Administrators manage users, grants and audit options;

@@ -150,17 +150,20 @@ SELECT owner, task_id, task_name, execution_start, execution_end, status, status
 -- happened; the recent ones see the row lock waits of the blocked payroll sessions.
 WITH f (n, type, finding_name, impact_pct, message) AS (VALUES
     (1, 'PROBLEM', 'Top SQL Statements', 38.2,
-     'SQL statements consuming significant database time were found. These statements offer a good opportunity for performance improvement.'),
+     'SQL statements consuming significant database time were found. These statements '
+     || 'offer a good opportunity for performance improvement.'),
     (2, 'PROBLEM', 'Row Lock Waits', 31.7,
      'SQL statements were found waiting for row lock waits.'),
     (3, 'SYMPTOM', 'Application Wait Class', 31.9,
      'Wait class "Application" was consuming significant database time.'),
     (4, 'PROBLEM', 'Commits and Rollbacks', 6.4,
-     'Waits on event "log file sync" while performing COMMIT and ROLLBACK operations were consuming significant database time.'),
+     'Waits on event "log file sync" while performing COMMIT and ROLLBACK operations were '
+     || 'consuming significant database time.'),
     (5, 'PROBLEM', 'Undersized SGA', 4.1,
      'The SGA was inadequately sized, causing additional I/O or hard parses.'),
     (6, 'PROBLEM', 'Hard Parse Due to Literal Usage', 3.3,
-     'SQL statements were not shared due to the usage of literals. This resulted in additional hard parses which were consuming significant database time.'),
+     'SQL statements were not shared due to the usage of literals. This resulted in '
+     || 'additional hard parses which were consuming significant database time.'),
     (7, 'INFORMATION', 'Normal, Successful Completion', NULL,
      'There was no significant database activity to run the ADDM.'))
 INSERT INTO demo_dba_advisor_findings (owner, task_id, task_name, execution_name, finding_id,
