@@ -71,10 +71,18 @@ QByteArray buildSeededImage(const QString &release)
     Local::SqliteDb db;
     db.open(QStringLiteral(":memory:"), Local::SqliteDb::Mode::ReadWriteCreate);
     registerSqlFunctions(db, nullptr);
-    db.exec(QStringLiteral("CREATE TABLE demo_x_settings (name TEXT PRIMARY KEY, value TEXT)"));
+    // The engine's own state: the release, the live sessions and the serial numbers of SIDs.
+    db.exec(QStringLiteral(
+        "CREATE TABLE demo_x_settings (name TEXT PRIMARY KEY, value TEXT);"
+        "CREATE TABLE demo_x_live_sessions (sid INTEGER PRIMARY KEY, serial INTEGER, "
+        "os_pid INTEGER);"
+        "CREATE TABLE demo_x_sid_serials (sid INTEGER PRIMARY KEY, serial INTEGER);"));
     auto insert = db.prepare(
         QStringLiteral("INSERT INTO demo_x_settings (name, value) VALUES ('release', ?)"));
     insert.bind(1, release).step();
+    db.prepare(QStringLiteral("INSERT INTO demo_x_settings (name, value) VALUES ('release_key', ?)"))
+        .bind(1, releaseKey(release))
+        .step();
     Dictionary::instance().createBaseTables(db);
     runSeedScripts(db);
     Dictionary::instance().createViews(db, release);
@@ -96,24 +104,6 @@ void removeInstanceFiles(const QString &filePath)
 {
     for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
         QFile::remove(filePath + suffix);
-}
-
-void switchRelease(const QString &filePath, const QString &release)
-{
-    Local::SqliteDb db;
-    db.open(filePath);
-    registerSqlFunctions(db, nullptr);
-    db.exec(QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        Dictionary::instance().createViews(db, release);
-        db.prepare(QStringLiteral("UPDATE demo_x_settings SET value = ? WHERE name = 'release'"))
-            .bind(1, release)
-            .step();
-        db.exec(QStringLiteral("COMMIT"));
-    } catch (...) {
-        db.exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
 }
 
 InstanceEntry entryFor(const QString &name)
@@ -174,7 +164,7 @@ void registerInstance(const QString &name, const QString &filePath, const QStrin
     if (!QFileInfo::exists(filePath))
         createInstanceFile(filePath, release);
     else if (fileRelease(filePath) != release)
-        switchRelease(filePath, release);
+        createInstanceFile(filePath, release); // another release is another instance
     QMutexLocker locker(&registryMutex);
     registry().insert(key(name), {filePath, release});
 }

@@ -1,10 +1,1050 @@
 #include "DemoSession.h"
 
+#include "DemoInstances.h"
+#include "Dictionary.h"
+#include "OracleErrors.h"
+#include "PlsqlBlock.h"
+#include "Security.h"
+#include "SqlFunctions.h"
+#include "SqlParser.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSysInfo>
+
+#include <sqlite3.h>
+
+#include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#endif
+
 namespace Oracle::Demo {
 
-void DemoSession::connect(const ConnectParams &)
+namespace {
+
+// The sessions of this process, so that killing one can end its transaction at once instead
+// of waiting for its connection's write lock.
+QMutex liveMutex;
+
+QHash<QString, DemoSession *> &liveSessions()
 {
-    throw OracleError::make(1034, QStringLiteral("ORACLE not available"));
+    static QHash<QString, DemoSession *> sessions;
+    return sessions;
+}
+
+QString liveKey(const QString &filePath, qint64 sid)
+{
+    return QFileInfo(filePath).absoluteFilePath() + QLatin1Char('#') + QString::number(sid);
+}
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#else
+    Q_UNUSED(pid);
+    return true;
+#endif
+}
+
+QString hexAddress(quint64 value)
+{
+    return QStringLiteral("%1").arg(value, 16, 16, QLatin1Char('0')).toUpper();
+}
+
+QString firstWord(const QVector<Token> &tokens, int index = 0)
+{
+    return index < tokens.size() && tokens[index].type == Token::Type::Identifier
+               ? tokens[index].value
+               : QString();
+}
+
+QString osUserName()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    return user.isEmpty() ? QStringLiteral("unknown") : user;
+}
+
+} // namespace
+
+QVariant typedValue(const Local::Statement &statement, int column, SqlType type);
+
+// ---- errors and binds ------------------------------------------------------------------------
+
+OracleError translateSqliteError(const QString &message)
+{
+    static const QRegularExpression ora(QStringLiteral("^ORA-(\\d{5}): "));
+    const auto oraMatch = ora.match(message);
+    if (oraMatch.hasMatch())
+        return OracleError(oraMatch.captured(1).toInt(), message);
+    auto quotedName = [](const QString &name) {
+        QStringList parts = name.trimmed().split(QLatin1Char('.'));
+        for (QString &part : parts)
+            part = QLatin1Char('"') + part.remove(QLatin1Char('"')).toUpper() + QLatin1Char('"');
+        return parts.join(QLatin1Char('.'));
+    };
+    if (message.startsWith(QLatin1String("no such table")))
+        return oraError(942);
+    if (message.startsWith(QLatin1String("no such column: ")))
+        return oraError(904, {quotedName(message.mid(16))});
+    if (message.startsWith(QLatin1String("no such function: ")))
+        return oraError(904, {quotedName(message.mid(18))});
+    if (message.startsWith(QLatin1String("ambiguous column name")))
+        return oraError(918);
+    if (message.startsWith(QLatin1String("wrong number of arguments")))
+        return oraError(909);
+    if (message.startsWith(QLatin1String("misuse of aggregate")))
+        return oraError(934);
+    if (message.contains(QLatin1String("database is locked"))
+        || message.contains(QLatin1String("database table is locked")))
+        return oraError(54);
+    if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
+        return oraError(1, {QStringLiteral("SYS"), QStringLiteral("SYS_C00%1").arg(1001)});
+    if (message.startsWith(QLatin1String("NOT NULL constraint failed: ")))
+        return oraError(1400, {QStringLiteral("\"SYS\".") + quotedName(message.mid(28))});
+    if (message.contains(QLatin1String("do not have the same number of result columns")))
+        return oraError(1789);
+    if (message.startsWith(QLatin1String("sub-select returns")))
+        return oraError(913);
+    if (message.startsWith(QLatin1String("interrupted")))
+        return oraError(1013);
+    if (message.startsWith(QLatin1String("cannot modify")) || message.contains(QLatin1String("view")))
+        return oraError(1732);
+    return oraError(900);
+}
+
+SqlType bindType(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return SqlType::Unknown;
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return SqlType::Date;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return SqlType::Number;
+    default:
+        return SqlType::Text;
+    }
+}
+
+QVector<QVariant> resolveBinds(const QStringList &placeholders, const BindList &binds,
+                               bool uniqueNames)
+{
+    // SQL binds each occurrence by position; PL/SQL binds each distinct name once.
+    QStringList positions;
+    for (const QString &name : placeholders) {
+        if (!uniqueNames || !positions.contains(name, Qt::CaseInsensitive))
+            positions << name;
+    }
+    QVector<QVariant> byPosition(positions.size());
+    QVector<bool> bound(positions.size(), false);
+    int next = 0;
+    for (const BindValue &bind : binds) {
+        if (bind.name.isEmpty()) {
+            if (next >= positions.size())
+                throw oraError(1036);
+            byPosition[next] = bind.value;
+            bound[next++] = true;
+            continue;
+        }
+        QString name = bind.name;
+        if (name.startsWith(QLatin1Char(':')))
+            name = name.mid(1);
+        bool matched = false;
+        for (int i = 0; i < positions.size(); ++i) {
+            if (positions[i].compare(name, Qt::CaseInsensitive) == 0) {
+                byPosition[i] = bind.value;
+                bound[i] = true;
+                matched = true;
+            }
+        }
+        if (!matched)
+            throw oraError(1036);
+    }
+    if (bound.contains(false))
+        throw oraError(1008);
+    QVector<QVariant> values;
+    for (const QString &name : placeholders)
+        values << byPosition[positions.indexOf(name)];
+    if (!uniqueNames)
+        values = byPosition;
+    return values;
+}
+
+void bindValues(Local::Statement &statement, const QVector<QVariant> &values)
+{
+    sqlite3_stmt *handle = statement.handle();
+    const int count = sqlite3_bind_parameter_count(handle);
+    for (int i = 1; i <= count; ++i) {
+        const char *name = sqlite3_bind_parameter_name(handle, i);
+        if (!name)
+            continue;
+        const int occurrence = QByteArray(name + 1).toInt();
+        if (occurrence < 1 || occurrence > values.size())
+            continue;
+        const QVariant &value = values[occurrence - 1];
+        if (value.typeId() == QMetaType::QDateTime)
+            statement.bind(i, toJulian(value.toDateTime()));
+        else if (value.typeId() == QMetaType::QDate)
+            statement.bind(i, toJulian(QDateTime(value.toDate(), QTime(0, 0))));
+        else if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+            statement.bind(i, QVariant()); // Oracle's empty text is NULL
+        else
+            statement.bind(i, value);
+    }
+}
+
+// ---- the session's life ----------------------------------------------------------------------
+
+DemoSession::DemoSession()
+{
+    m_context.engine = this;
+}
+
+DemoSession::~DemoSession()
+{
+    try {
+        disconnect();
+    } catch (...) {
+    }
+}
+
+QString DemoSession::serverVersion() const
+{
+    return m_context.release;
+}
+
+void DemoSession::openInstance(const QString &server)
+{
+    m_filePath = instanceFilePath(server);
+    m_db.open(m_filePath);
+    sqlite3 *handle = m_db.handle();
+    // A double-quoted name that is not a column must fail, not read as text.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_busy_timeout(handle, 3000);
+    m_db.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
+    registerSqlFunctions(m_db, &m_context);
+    auto release = m_db.prepare(
+        QStringLiteral("SELECT value FROM demo_x_settings WHERE name = 'release'"));
+    m_context.release = release.step() ? release.textValue(0) : QStringLiteral("19.0.0.0.0");
+}
+
+void DemoSession::readInstanceFacts()
+{
+    m_context.instanceName = QStringLiteral("DEMO");
+    m_context.databaseName = QStringLiteral("DEMO");
+    m_context.hostName = QStringLiteral("demohost");
+    auto instance = m_db.prepare(
+        QStringLiteral("SELECT instance_name, host_name FROM \"demo_v$instance\" LIMIT 1"));
+    if (instance.step()) {
+        if (!instance.isNull(0))
+            m_context.instanceName = instance.textValue(0);
+        if (!instance.isNull(1))
+            m_context.hostName = instance.textValue(1);
+    }
+    auto database = m_db.prepare(QStringLiteral("SELECT name FROM \"demo_v$database\" LIMIT 1"));
+    if (database.step() && !database.isNull(0))
+        m_context.databaseName = database.textValue(0);
+    m_context.serviceName = m_context.databaseName;
+}
+
+void DemoSession::connect(const ConnectParams &params)
+{
+    if (m_connected)
+        disconnect();
+    try {
+        openInstance(params.server);
+        const Security::LogonResult logon = Security::logon(m_db, params);
+        m_params = params;
+        m_context.logonUserName = logon.userName;
+        m_context.sysdba = params.mode == ConnectMode::SysDba;
+        m_context.sysoper = params.mode == ConnectMode::SysOper;
+        if (m_context.sysdba) {
+            m_context.userName = QStringLiteral("SYS");
+            m_context.userId = 0;
+        } else if (m_context.sysoper) {
+            m_context.userName = QStringLiteral("PUBLIC");
+            m_context.userId = 1;
+        } else {
+            m_context.userName = logon.userName;
+            m_context.userId = logon.userId;
+        }
+        m_context.currentSchema = m_context.userName;
+        m_context.osUser = osUserName();
+        m_context.machine = QSysInfo::machineHostName();
+        m_context.terminal = QStringLiteral("unknown");
+        m_context.program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        if (m_context.program.isEmpty())
+            m_context.program = QStringLiteral("quvinta");
+        m_context.module = m_context.program;
+        readInstanceFacts();
+        registerSessionRows(params, logon.userId);
+    } catch (const Local::SqliteError &error) {
+        m_db.close();
+        throw translateSqliteError(error.message());
+    } catch (...) {
+        m_db.close();
+        throw;
+    }
+    m_connected = true;
+    m_readsDictionary.reset();
+    QMutexLocker locker(&liveMutex);
+    liveSessions().insert(liveKey(m_filePath, m_context.sid), this);
+}
+
+void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonUserId)
+{
+    Q_UNUSED(params);
+    Q_UNUSED(logonUserId);
+    const qint64 osPid = QCoreApplication::applicationPid();
+    m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        // Sessions left behind by a program that ended without logging off.
+        auto stale = m_db.prepare(QStringLiteral("SELECT sid, os_pid FROM demo_x_live_sessions"));
+        QVector<qint64> gone;
+        while (stale.step()) {
+            if (stale.intValue(1) != osPid && !processAlive(stale.intValue(1)))
+                gone << stale.intValue(0);
+        }
+        for (qint64 sid : gone) {
+            m_context.sid = sid;
+            removeSessionRows();
+        }
+
+        auto used = m_db.prepare(QStringLiteral(
+            "SELECT sid FROM \"demo_v$session\" WHERE sid >= 100 UNION "
+            "SELECT sid FROM demo_x_live_sessions ORDER BY 1"));
+        qint64 sid = 100;
+        while (used.step()) {
+            if (used.intValue(0) == sid)
+                ++sid;
+            else if (used.intValue(0) > sid)
+                break;
+        }
+        auto lastSerial = m_db.prepare(QStringLiteral("SELECT serial FROM demo_x_sid_serials WHERE sid = ?"));
+        lastSerial.bind(1, sid);
+        const qint64 serial = lastSerial.step() ? lastSerial.intValue(0) + 1 : 1 + (sid * 37) % 997;
+        m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO demo_x_sid_serials (sid, serial) VALUES (?, ?)"))
+            .bind(1, sid)
+            .bind(2, serial)
+            .step();
+
+        qint64 audsid = 0;
+        if (m_context.userName != QLatin1String("SYS")) {
+            auto next = m_db.prepare(QStringLiteral(
+                "SELECT coalesce(max(CAST(value AS INTEGER)), 300000) + 1 FROM demo_x_settings "
+                "WHERE name = 'last_audsid'"));
+            next.step();
+            audsid = next.intValue(0);
+            m_db.prepare(QStringLiteral(
+                      "INSERT OR REPLACE INTO demo_x_settings (name, value) VALUES ('last_audsid', ?)"))
+                .bind(1, QString::number(audsid))
+                .step();
+        }
+        auto pidQuery = m_db.prepare(QStringLiteral("SELECT coalesce(max(pid), 20) + 1 FROM \"demo_v$process\""));
+        pidQuery.step();
+        const qint64 pid = pidQuery.intValue(0);
+        const qint64 spid = 20000 + sid * 13 + serial % 100;
+        const QString paddr = hexAddress(0x000000007A000000ULL + static_cast<quint64>(pid) * 0x5C8);
+        const QString saddr = hexAddress(0x000000007B000000ULL + static_cast<quint64>(sid) * 0x2F0);
+        m_context.sid = sid;
+        m_context.serial = serial;
+        m_context.audsid = audsid;
+        const double now = nowJulian();
+        const QString clientProcess = QString::number(osPid);
+
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO \"demo_v$process\" (addr, pid, spid, pname, username, \"SERIAL#\", "
+                  "terminal, program, traceid, tracefile, background, latchwait, latchspin, "
+                  "pga_used_mem, pga_alloc_mem, pga_freeable_mem, pga_max_mem, sosid, stid, "
+                  "execution_type, numa_default, numa_curr, cpu_used, con_id) VALUES "
+                  "(?, ?, ?, NULL, 'oracle', 1, 'UNKNOWN', ?, NULL, ?, NULL, NULL, NULL, "
+                  "1528472, 2342872, 655360, 2342872, ?, ?, 'PROCESS', 0, 0, 0, 0)"))
+            .bind(1, paddr)
+            .bind(2, pid)
+            .bind(3, QString::number(spid))
+            .bind(4, QStringLiteral("oracle@%1 (TNS V1-V3)").arg(m_context.hostName))
+            .bind(5, QStringLiteral("/u01/app/oracle/diag/rdbms/%1/%2/trace/%2_ora_%3.trc")
+                         .arg(m_context.databaseName.toLower(), m_context.instanceName)
+                         .arg(spid))
+            .bind(6, QString::number(spid))
+            .bind(7, QString::number(spid))
+            .step();
+
+        auto insert = m_db.prepare(QStringLiteral(
+            "INSERT INTO \"demo_v$session\" (saddr, sid, \"SERIAL#\", audsid, paddr, \"USER#\", "
+            "username, command, ownerid, status, server, \"SCHEMA#\", schemaname, osuser, process, "
+            "machine, port, terminal, program, type, sql_address, sql_hash_value, "
+            "sql_child_number, prev_sql_addr, prev_hash_value, prev_child_number, module, "
+            "module_hash, client_info, fixed_table_sequence, \"ROW_WAIT_OBJ#\", "
+            "\"ROW_WAIT_FILE#\", \"ROW_WAIT_BLOCK#\", \"ROW_WAIT_ROW#\", \"TOP_LEVEL_CALL#\", "
+            "logon_time, last_call_et, pdml_enabled, failover_type, failover_method, failed_over, "
+            "resource_consumer_group, pdml_status, pddl_status, pq_status, "
+            "current_queue_duration, blocking_session_status, final_blocking_session_status, "
+            "\"SEQ#\", \"EVENT#\", event, p1text, p1, p1raw, p2text, p2, p2raw, p3text, p3, p3raw, "
+            "wait_class_id, \"WAIT_CLASS#\", wait_class, wait_time, seconds_in_wait, state, "
+            "wait_time_micro, time_remaining_micro, time_since_last_wait_micro, service_name, "
+            "sql_trace, sql_trace_waits, sql_trace_binds, sql_trace_plan_stats, "
+            "session_edition_id, creator_addr, \"CREATOR_SERIAL#\", pga_tunable_mem, con_id, "
+            "plsql_debugger_connected) VALUES ("
+            "?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, 2147483644, 'INACTIVE', 'DEDICATED', ?6, ?7, ?8, ?9, "
+            "?10, 0, ?11, ?12, 'USER', '0000000000000000', 0, NULL, '0000000000000000', 0, NULL, "
+            "?12, 0, NULL, 0, -1, 0, 0, 0, 94, ?13, 0, 'NO', 'NONE', 'NONE', 'NO', "
+            "'OTHER_GROUPS', 'DISABLED', 'ENABLED', 'ENABLED', 0, 'NO HOLDER', 'NO HOLDER', "
+            "1, 352, 'SQL*Net message from client', 'driver id', 1413697536, '0000000054435000', "
+            "'#bytes', 1, '0000000000000001', NULL, 0, '00', 2723168908, 6, 'Idle', 0, 0, "
+            "'WAITING', 0, NULL, NULL, ?14, 'DISABLED', 'FALSE', 'FALSE', 'FIRST EXEC', 100, ?5, "
+            "1, 0, 0, 'FALSE')"));
+        insert.bind(1, saddr)
+            .bind(2, sid)
+            .bind(3, serial)
+            .bind(4, audsid)
+            .bind(5, paddr)
+            .bind(6, m_context.userId)
+            .bind(7, m_context.userName)
+            .bind(8, m_context.osUser)
+            .bind(9, clientProcess)
+            .bind(10, m_context.machine)
+            .bind(11, m_context.terminal)
+            .bind(12, m_context.program)
+            .bind(13, now)
+            .bind(14, m_context.userName == QLatin1String("SYS") ? QStringLiteral("SYS$USERS")
+                                                                  : m_context.serviceName)
+            .step();
+
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO \"demo_v$sess_io\" (sid, block_gets, consistent_gets, "
+                  "physical_reads, block_changes, consistent_changes, optimized_physical_reads, "
+                  "con_id) VALUES (?, 4, 120, 2, 0, 0, 0, 0)"))
+            .bind(1, sid)
+            .step();
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO \"demo_v$session_wait\" (sid, \"SEQ#\", event, p1text, p1, p1raw, "
+                  "p2text, p2, p2raw, p3text, p3, p3raw, wait_class_id, \"WAIT_CLASS#\", "
+                  "wait_class, wait_time, seconds_in_wait, state, wait_time_micro, "
+                  "time_remaining_micro, time_since_last_wait_micro, con_id) VALUES "
+                  "(?, 1, 'SQL*Net message from client', 'driver id', 1413697536, "
+                  "'0000000054435000', '#bytes', 1, '0000000000000001', NULL, 0, '00', "
+                  "2723168908, 6, 'Idle', 0, 0, 'WAITING', 0, NULL, NULL, 0)"))
+            .bind(1, sid)
+            .step();
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO \"demo_v$sesstat\" (sid, \"STATISTIC#\", value, con_id) "
+                  "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
+            .bind(1, sid)
+            .step();
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO \"demo_v$mystat\" (sid, \"STATISTIC#\", value, con_id) "
+                  "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
+            .bind(1, sid)
+            .step();
+        m_db.prepare(QStringLiteral(
+                  "INSERT INTO demo_x_live_sessions (sid, serial, os_pid) VALUES (?, ?, ?)"))
+            .bind(1, sid)
+            .bind(2, serial)
+            .bind(3, osPid)
+            .step();
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+void DemoSession::removeSessionRows()
+{
+    const qint64 sid = m_context.sid;
+    auto paddr = m_db.prepare(QStringLiteral("SELECT paddr FROM \"demo_v$session\" WHERE sid = ?"));
+    paddr.bind(1, sid);
+    if (paddr.step()) {
+        m_db.prepare(QStringLiteral("DELETE FROM \"demo_v$process\" WHERE addr = ?"))
+            .bind(1, paddr.textValue(0))
+            .step();
+    }
+    for (const char *table : {"demo_v$session", "demo_v$sess_io", "demo_v$session_wait",
+                              "demo_v$session_event", "demo_v$sesstat", "demo_v$mystat",
+                              "demo_v$open_cursor"}) {
+        m_db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE sid = ?").arg(QLatin1String(table)))
+            .bind(1, sid)
+            .step();
+    }
+    m_db.prepare(QStringLiteral("DELETE FROM demo_x_live_sessions WHERE sid = ?")).bind(1, sid).step();
+}
+
+void DemoSession::disconnect()
+{
+    if (!m_connected)
+        return;
+    {
+        QMutexLocker locker(&liveMutex);
+        liveSessions().remove(liveKey(m_filePath, m_context.sid));
+    }
+    m_connected = false;
+    try {
+        if (m_inTransaction)
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        m_inTransaction = false;
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        removeSessionRows();
+        m_db.exec(QStringLiteral("COMMIT"));
+    } catch (const Local::SqliteError &) {
+        // The instance file went away or stays locked: nothing is left to log off from.
+    }
+    m_db.close();
+    m_schema.clear();
+}
+
+void DemoSession::abandonTransaction()
+{
+    if (m_inTransaction) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const Local::SqliteError &) {
+        }
+        m_inTransaction = false;
+    }
+}
+
+void DemoSession::abandonTransactionOf(qint64 sid)
+{
+    QMutexLocker locker(&liveMutex);
+    DemoSession *session = liveSessions().value(liveKey(m_filePath, sid));
+    if (session && session != this)
+        session->abandonTransaction();
+}
+
+QVariant DemoSession::evaluate(const Ast::ExprPtr &expr, const QVector<QVariant> &values)
+{
+    QVector<SqlType> types;
+    for (const QVariant &value : values)
+        types << bindType(value);
+    SqlTranslator translator([this](const QString &name) { return objectColumns(name); }, types,
+                             m_context.release);
+    const Translation translation = translator.translateValue(expr);
+    checkDictionaryAccess(translation.objects);
+    try {
+        Local::Statement statement = m_db.prepare(translation.sql);
+        bindValues(statement, values);
+        if (!statement.step())
+            return QVariant();
+        return typedValue(statement, 0, translation.columns[0].type);
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
+    }
+}
+
+// Every call starts here: a session that was never connected, or was killed, cannot work.
+void DemoSession::checkCallable()
+{
+    if (!m_connected)
+        throw oraError(3114);
+    try {
+        auto status = m_db.prepare(QStringLiteral(
+            "SELECT status FROM \"demo_v$session\" WHERE sid = ? AND \"SERIAL#\" = ?"));
+        status.bind(1, m_context.sid).bind(2, m_context.serial);
+        const bool alive = status.step() && status.textValue(0) != QLatin1String("KILLED");
+        if (!alive) {
+            abandonTransaction();
+            disconnect();
+            throw oraError(28);
+        }
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
+    }
+    m_context.statementTime = nowJulian();
+}
+
+// ---- privileges and the dictionary -----------------------------------------------------------
+
+bool DemoSession::hasSystemPrivilege(const QString &privilege)
+{
+    if (m_context.userName == QLatin1String("SYS"))
+        return true;
+    return Security::hasSystemPrivilege(m_db, m_context.userName, privilege);
+}
+
+void DemoSession::checkDictionaryAccess(const QStringList &objects)
+{
+    for (const QString &object : objects) {
+        if (object.startsWith(QLatin1String("X$"))) {
+            if (!m_context.sysdba)
+                throw oraError(942);
+            continue;
+        }
+        const bool restricted = object.startsWith(QLatin1String("DBA_"))
+                                || object.startsWith(QLatin1String("V$"))
+                                || object.startsWith(QLatin1String("GV$"))
+                                || object == QLatin1String("AUD$");
+        if (!restricted)
+            continue;
+        if (!m_readsDictionary)
+            m_readsDictionary = hasSystemPrivilege(QStringLiteral("SELECT ANY DICTIONARY"));
+        if (!*m_readsDictionary)
+            throw oraError(942);
+    }
+}
+
+std::optional<QVector<ColumnInfo>> DemoSession::objectColumns(const QString &name)
+{
+    const QString key = name.toLower();
+    const auto cached = m_schema.constFind(key);
+    if (cached != m_schema.constEnd())
+        return cached.value();
+    std::optional<QVector<ColumnInfo>> result;
+    auto exists = m_db.prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type IN ('view', 'table') AND lower(name) = ?"));
+    exists.bind(1, key);
+    if (exists.step()) {
+        QVector<ColumnInfo> columns;
+        auto info = m_db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")")
+                                     .arg(exists.textValue(0).replace(QLatin1Char('"'),
+                                                                      QStringLiteral("\"\""))));
+        while (info.step()) {
+            SqlType type = SqlType::Unknown;
+            switch (declaredKind(info.textValue(2))) {
+            case DeclaredKind::Number: type = SqlType::Number; break;
+            case DeclaredKind::Date: type = SqlType::Date; break;
+            case DeclaredKind::Raw: type = SqlType::Raw; break;
+            case DeclaredKind::Text:
+                type = info.textValue(2).isEmpty() ? SqlType::Unknown : SqlType::Text;
+                break;
+            }
+            columns.push_back({info.textValue(1), type});
+        }
+        result = columns;
+    }
+    m_schema.insert(key, result);
+    return result;
+}
+
+// ---- statements ------------------------------------------------------------------------------
+
+QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
+{
+    sqlite3_stmt *handle = statement.handle();
+    const int storage = sqlite3_column_type(handle, column);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case SqlType::Date:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return fromJulian(sqlite3_column_double(handle, column));
+        return QDateTime::fromString(statement.textValue(column), Qt::ISODate);
+    case SqlType::Raw:
+        if (storage == SQLITE_BLOB)
+            return QString::fromLatin1(statement.value(column).toByteArray().toHex().toUpper());
+        return statement.textValue(column).toUpper();
+    case SqlType::Text:
+        if (storage == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(handle, column);
+            return std::floor(v) == v && std::fabs(v) < 9e15 ? QString::number(static_cast<qlonglong>(v))
+                                                             : QString::number(v, 'g', 15);
+        }
+        return statement.textValue(column);
+    case SqlType::Number:
+    case SqlType::Unknown:
+        if (storage == SQLITE_INTEGER)
+            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(handle, column)));
+        if (storage == SQLITE_FLOAT) {
+            const double v = sqlite3_column_double(handle, column);
+            if (std::floor(v) == v && std::fabs(v) < 9e15)
+                return QVariant(static_cast<qlonglong>(v));
+            return QVariant(v);
+        }
+        if (type == SqlType::Number) {
+            bool ok = false;
+            const double v = statement.textValue(column).toDouble(&ok);
+            if (ok)
+                return std::floor(v) == v && std::fabs(v) < 9e15 ? QVariant(static_cast<qlonglong>(v))
+                                                                 : QVariant(v);
+        }
+        return statement.value(column);
+    }
+    return statement.value(column);
+}
+
+namespace {
+
+ColumnType columnTypeFor(SqlType type, const QVector<QVector<QVariant>> &rows, int column)
+{
+    switch (type) {
+    case SqlType::Date: return ColumnType::DateTime;
+    case SqlType::Raw: return ColumnType::Raw;
+    case SqlType::Text: return ColumnType::Text;
+    case SqlType::Number:
+    case SqlType::Unknown: break;
+    }
+    bool anyText = false;
+    bool anyFloat = false;
+    bool anyNumber = false;
+    for (const QVector<QVariant> &row : rows) {
+        const QVariant &v = row[column];
+        if (!v.isValid())
+            continue;
+        if (v.typeId() == QMetaType::Double) {
+            anyFloat = true;
+            anyNumber = true;
+        } else if (v.typeId() == QMetaType::LongLong) {
+            anyNumber = true;
+        } else {
+            anyText = true;
+        }
+    }
+    if (type == SqlType::Unknown && (anyText || !anyNumber))
+        return ColumnType::Text;
+    return anyFloat ? ColumnType::Float : ColumnType::Integer;
+}
+
+} // namespace
+
+ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool checkPrivileges)
+{
+    SqlParser parser(sql);
+    const Ast::QueryPtr parsed = parser.parseQueryStatement();
+    const QVector<QVariant> values = resolveBinds(parser.bindNames(), binds, false);
+    QVector<SqlType> types;
+    for (const QVariant &value : values)
+        types << bindType(value);
+    SqlTranslator translator([this](const QString &name) { return objectColumns(name); }, types,
+                             m_context.release);
+    const Translation translation = translator.translateQuery(*parsed);
+    if (checkPrivileges)
+        checkDictionaryAccess(translation.objects);
+
+    ResultSet result;
+    try {
+        Local::Statement statement = m_db.prepare(translation.sql);
+        bindValues(statement, values);
+        const int count = translation.columns.size();
+        while (statement.step()) {
+            QVector<QVariant> row(count);
+            for (int i = 0; i < count; ++i)
+                row[i] = typedValue(statement, i, translation.columns[i].type);
+            result.rows.push_back(std::move(row));
+        }
+    } catch (const Local::SqliteError &error) {
+        if (qEnvironmentVariableIsSet("QUVINTA_DEMO_TRACE"))
+            qWarning("%s\n%s", qPrintable(translation.sql), qPrintable(error.message()));
+        throw translateSqliteError(error.message());
+    }
+    for (int i = 0; i < translation.columns.size(); ++i) {
+        const ColumnType type = columnTypeFor(translation.columns[i].type, result.rows, i);
+        if (type == ColumnType::Text) {
+            for (QVector<QVariant> &row : result.rows) {
+                if (row[i].isValid() && row[i].typeId() != QMetaType::QString)
+                    row[i] = row[i].typeId() == QMetaType::Double
+                                 ? QVariant(QString::number(row[i].toDouble(), 'g', 15))
+                                 : QVariant(row[i].toString());
+            }
+        }
+        result.columns.push_back({translation.columns[i].name, type});
+    }
+    return result;
+}
+
+void DemoSession::beginTransaction()
+{
+    if (!m_inTransaction) {
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        m_inTransaction = true;
+    }
+}
+
+void DemoSession::atomically(const std::function<void()> &body)
+{
+    m_db.exec(QStringLiteral("SAVEPOINT demo_statement"));
+    try {
+        body();
+    } catch (...) {
+        m_db.exec(QStringLiteral("ROLLBACK TO demo_statement"));
+        m_db.exec(QStringLiteral("RELEASE demo_statement"));
+        throw;
+    }
+    m_db.exec(QStringLiteral("RELEASE demo_statement"));
+}
+
+void DemoSession::runDml(const QString &sql, const BindList &binds)
+{
+    SqlParser parser(sql);
+    const Ast::Dml dml = parser.parseDmlStatement();
+    const QVector<QVariant> values = resolveBinds(parser.bindNames(), binds, false);
+    QVector<SqlType> types;
+    for (const QVariant &value : values)
+        types << bindType(value);
+    SqlTranslator translator([this](const QString &name) { return objectColumns(name); }, types,
+                             m_context.release);
+    const Translation translation = translator.translateDml(dml);
+    checkDictionaryAccess(translation.objects);
+    try {
+        beginTransaction();
+        atomically([&] {
+            Local::Statement statement = m_db.prepare(translation.sql);
+            bindValues(statement, values);
+            statement.step();
+        });
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
+    }
+}
+
+void DemoSession::runDdl(const std::function<bool()> &body, const QString &sql)
+{
+    try {
+        // Oracle commits the open transaction before any DDL, whether or not it succeeds.
+        if (m_inTransaction) {
+            m_db.exec(QStringLiteral("COMMIT"));
+            m_inTransaction = false;
+        }
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
+    }
+    bool done = false;
+    try {
+        done = body();
+    } catch (const Local::SqliteError &error) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw translateSqliteError(error.message());
+    } catch (...) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    m_db.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!done) {
+        Q_UNUSED(sql);
+        throw oraError(900);
+    }
+    // Grants and revokes may have changed what this session reads.
+    m_readsDictionary.reset();
+}
+
+void DemoSession::runStatement(const QString &sql, const BindList &binds)
+{
+    const QVector<Token> tokens = tokenize(sql);
+    const QString first = firstWord(tokens);
+    const bool plsql = first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE");
+    if (!plsql && tokens.size() > 1 && tokens[tokens.size() - 2].isOp(";"))
+        throw oraError(911);
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")
+        || (!tokens.isEmpty() && tokens[0].isOp("("))) {
+        runQuery(sql, binds, true);
+    } else if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE")
+               || first == QLatin1String("DELETE")) {
+        runDml(sql, binds);
+    } else if (plsql) {
+        runPlsqlBlock(*this, sql, binds);
+    } else if (first == QLatin1String("CALL")) {
+        runPlsqlBlock(*this, QStringLiteral("BEGIN ") + sql.trimmed().mid(4) + QStringLiteral("; END;"),
+                      binds);
+    } else if (first == QLatin1String("COMMIT")) {
+        commit();
+    } else if (first == QLatin1String("ROLLBACK")) {
+        if (firstWord(tokens, 1) == QLatin1String("TO")) {
+            const int nameAt = firstWord(tokens, 2) == QLatin1String("SAVEPOINT") ? 3 : 2;
+            const QString name = nameAt < tokens.size() ? tokens[nameAt].value : QString();
+            try {
+                m_db.exec(QStringLiteral("ROLLBACK TO \"user_%1\"").arg(name));
+            } catch (const Local::SqliteError &) {
+                throw OracleError::make(1086, QStringLiteral("savepoint '%1' never established in "
+                                                             "this session or is invalid")
+                                                  .arg(name));
+            }
+        } else {
+            rollback();
+        }
+    } else if (first == QLatin1String("SAVEPOINT")) {
+        beginTransaction();
+        m_db.exec(QStringLiteral("SAVEPOINT \"user_%1\"").arg(firstWord(tokens, 1)));
+    } else if (first == QLatin1String("SET") && firstWord(tokens, 1) == QLatin1String("TRANSACTION")) {
+        beginTransaction();
+    } else if (first == QLatin1String("ALTER") && firstWord(tokens, 1) == QLatin1String("SESSION")) {
+        alterSession(sql);
+    } else {
+        runDdl(
+            [&] {
+                if (Security::execute(m_db, m_context.userName, sql))
+                    return true;
+                for (const StatementFamily &family : statementFamilies()) {
+                    if (family(*this, sql))
+                        return true;
+                }
+                return false;
+            },
+            sql);
+    }
+}
+
+void DemoSession::execute(const QString &sql, const BindList &binds)
+{
+    checkCallable();
+    runStatement(sql, binds);
+}
+
+ResultSet DemoSession::query(const QString &sql, const BindList &binds)
+{
+    checkCallable();
+    const QVector<Token> tokens = tokenize(sql);
+    const QString first = firstWord(tokens);
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")
+        || (!tokens.isEmpty() && tokens[0].isOp("(")))
+        return runQuery(sql, binds, true);
+    runStatement(sql, binds);
+    return {};
+}
+
+ResultSet DemoSession::internalQuery(const QString &sql, const BindList &binds)
+{
+    return runQuery(sql, binds, false);
+}
+
+void DemoSession::callProcedure(const QString &name, const QVariantList &args)
+{
+    checkCallable();
+    callRoutine(*this, name, args);
+}
+
+void DemoSession::invokeRoutine(const PackageRoutine &routine, const QVariantList &args)
+{
+    try {
+        if (routine.transactional || m_inTransaction) {
+            if (routine.transactional)
+                beginTransaction();
+            atomically([&] { routine.procedure(*this, args); });
+            return;
+        }
+        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
+    }
+    try {
+        routine.procedure(*this, args);
+    } catch (const Local::SqliteError &error) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw translateSqliteError(error.message());
+    } catch (...) {
+        m_db.exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    m_db.exec(QStringLiteral("COMMIT"));
+}
+
+void DemoSession::commit()
+{
+    checkCallable();
+    if (m_inTransaction) {
+        try {
+            m_db.exec(QStringLiteral("COMMIT"));
+        } catch (const Local::SqliteError &error) {
+            throw translateSqliteError(error.message());
+        }
+        m_inTransaction = false;
+    }
+}
+
+void DemoSession::rollback()
+{
+    checkCallable();
+    if (m_inTransaction) {
+        try {
+            m_db.exec(QStringLiteral("ROLLBACK"));
+        } catch (const Local::SqliteError &error) {
+            throw translateSqliteError(error.message());
+        }
+        m_inTransaction = false;
+    }
+}
+
+// ---- ALTER SESSION ---------------------------------------------------------------------------
+
+void DemoSession::alterSession(const QString &sql)
+{
+    SqlParser parser(sql);
+    parser.expectWord("ALTER");
+    parser.expectWord("SESSION");
+    if (parser.acceptWord("ENABLE") || parser.acceptWord("DISABLE") || parser.acceptWord("FORCE")
+        || parser.acceptWord("CLOSE") || parser.acceptWord("ADVISE")) {
+        while (!parser.atEnd())
+            parser.next();
+        return;
+    }
+    if (!parser.acceptWord("SET"))
+        throw oraError(2248);
+    if (parser.atEnd())
+        throw oraError(922);
+    while (!parser.atEnd()) {
+        const Token &nameToken = parser.next();
+        if (nameToken.type != Token::Type::Identifier && nameToken.type != Token::Type::QuotedIdentifier)
+            throw oraError(922);
+        const QString name = nameToken.value.toUpper();
+        parser.expectOp("=", 922);
+        QString value;
+        const Token &valueToken = parser.next();
+        if (valueToken.type == Token::Type::End)
+            throw oraError(922);
+        value = valueToken.value;
+        if (valueToken.isOp("-") && parser.peek().type == Token::Type::Number)
+            value = QLatin1Char('-') + parser.next().value;
+
+        try {
+            if (name == QLatin1String("CURRENT_SCHEMA")) {
+                auto user = m_db.prepare(QStringLiteral("SELECT user_id FROM \"demo_dba_users\" WHERE username = ?"));
+                user.bind(1, value.toUpper());
+                if (!user.step())
+                    throw oraError(1435);
+                m_context.currentSchema = value.toUpper();
+                m_db.prepare(QStringLiteral("UPDATE \"demo_v$session\" SET schemaname = ?, \"SCHEMA#\" = ? "
+                                            "WHERE sid = ?"))
+                    .bind(1, m_context.currentSchema)
+                    .bind(2, user.intValue(0))
+                    .bind(3, m_context.sid)
+                    .step();
+            } else if (name == QLatin1String("SQL_TRACE")) {
+                const QString flag = value.toUpper();
+                if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE"))
+                    throw oraError(96, {flag, QStringLiteral("sql_trace"), QStringLiteral("FALSE, TRUE")});
+                m_db.prepare(QStringLiteral("UPDATE \"demo_v$session\" SET sql_trace = ? WHERE sid = ?"))
+                    .bind(1, flag == QLatin1String("TRUE") ? QStringLiteral("ENABLED")
+                                                           : QStringLiteral("DISABLED"))
+                    .bind(2, m_context.sid)
+                    .step();
+            } else if (name == QLatin1String("NLS_DATE_FORMAT")) {
+                m_context.nlsDateFormat = value;
+            } else if (name == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
+                m_context.nlsTimestampFormat = value;
+            } else if (name.startsWith(QLatin1String("NLS_")) || name == QLatin1String("EVENTS")
+                       || name == QLatin1String("TIME_ZONE") || name == QLatin1String("CONTAINER")
+                       || name == QLatin1String("EDITION") || name == QLatin1String("ISOLATION_LEVEL")
+                       || name == QLatin1String("TRACEFILE_IDENTIFIER")
+                       || name.startsWith(QLatin1Char('_'))) {
+                // Accepted; the demo instance does not change its behaviour for them.
+            } else {
+                auto parameter = m_db.prepare(QStringLiteral(
+                    "SELECT isses_modifiable FROM \"demo_v$parameter\" WHERE lower(name) = lower(?)"));
+                parameter.bind(1, name);
+                if (!parameter.step())
+                    throw oraError(2248);
+                if (parameter.textValue(0) != QLatin1String("TRUE"))
+                    throw oraError(2095);
+            }
+        } catch (const Local::SqliteError &error) {
+            throw translateSqliteError(error.message());
+        }
+        parser.acceptOp(",");
+    }
 }
 
 } // namespace Oracle::Demo

@@ -1,21 +1,89 @@
 #pragma once
 
 #include "../Session.h"
+#include "Engine.h"
+#include "SessionContext.h"
+#include "SqlTranslator.h"
+#include "local/SqliteDb.h"
+
+#include <QHash>
+
+#include <optional>
 
 namespace Oracle::Demo {
 
-class DemoSession : public Session
+// A session on a demo instance: one SQLite connection to the instance file and one row of
+// v$session (and v$process) while connected.
+class DemoSession : public Session, public StatementContext
 {
 public:
+    DemoSession();
+    ~DemoSession() override;
+
     void connect(const ConnectParams &params) override;
-    void disconnect() override {}
-    bool isConnected() const override { return false; }
-    QString serverVersion() const override { return {}; }
-    void execute(const QString &, const BindList & = {}) override {}
-    ResultSet query(const QString &, const BindList & = {}) override { return {}; }
-    void callProcedure(const QString &, const QVariantList & = {}) override {}
-    void commit() override {}
-    void rollback() override {}
+    void disconnect() override;
+    bool isConnected() const override { return m_connected; }
+    QString serverVersion() const override;
+
+    void execute(const QString &sql, const BindList &binds = {}) override;
+    ResultSet query(const QString &sql, const BindList &binds = {}) override;
+    void callProcedure(const QString &name, const QVariantList &args = {}) override;
+    void commit() override;
+    void rollback() override;
+
+    // StatementContext
+    Local::SqliteDb &db() override { return m_db; }
+    SessionContext &session() override { return m_context; }
+    QString release() const override { return m_context.release; }
+    bool hasSystemPrivilege(const QString &privilege) override;
+    ResultSet internalQuery(const QString &sql, const BindList &binds = {}) override;
+
+    void abandonTransactionOf(qint64 sid) override;
+    // Ends the session's transaction from outside, as PMON does for a killed session.
+    void abandonTransaction();
+    // Runs a package procedure: its changes commit at once unless the routine is
+    // transactional or a transaction is open.
+    void invokeRoutine(const PackageRoutine &routine, const QVariantList &args);
+    // The value of an expression of a PL/SQL block; extra values bind after the block's own.
+    QVariant evaluate(const Ast::ExprPtr &expr, const QVector<QVariant> &values);
+    QString filePath() const { return m_filePath; }
+    qint64 sid() const { return m_context.sid; }
+
+private:
+    void checkCallable();
+    void openInstance(const QString &server);
+    void registerSessionRows(const ConnectParams &params, qint64 logonUserId);
+    void removeSessionRows();
+    void readInstanceFacts();
+
+    ResultSet runQuery(const QString &sql, const BindList &binds, bool checkPrivileges);
+    void runDml(const QString &sql, const BindList &binds);
+    void runStatement(const QString &sql, const BindList &binds);
+    void runDdl(const std::function<bool()> &body, const QString &sql);
+    void alterSession(const QString &sql);
+    void checkDictionaryAccess(const QStringList &objects);
+    std::optional<QVector<ColumnInfo>> objectColumns(const QString &name);
+
+    void beginTransaction();
+    // Runs body inside a savepoint so that a failing statement undoes only itself.
+    void atomically(const std::function<void()> &body);
+
+    Local::SqliteDb m_db;
+    SessionContext m_context;
+    QString m_filePath;
+    bool m_connected = false;
+    bool m_inTransaction = false;
+    QHash<QString, std::optional<QVector<ColumnInfo>>> m_schema;
+    std::optional<bool> m_readsDictionary;
 };
+
+// Turns an SQLite failure into the error an Oracle server gives for the same fault.
+OracleError translateSqliteError(const QString &message);
+
+// Binds a statement's values: by position in order of appearance, or by name.
+QVector<QVariant> resolveBinds(const QStringList &placeholders, const BindList &binds,
+                               bool uniqueNames);
+SqlType bindType(const QVariant &value);
+void bindValues(Local::Statement &statement, const QVector<QVariant> &values);
 
 } // namespace Oracle::Demo

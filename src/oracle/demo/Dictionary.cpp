@@ -85,6 +85,14 @@ int compareReleases(const QString &a, const QString &b)
     return 0;
 }
 
+qint64 releaseKey(const QString &release)
+{
+    QVector<int> parts = releaseNumbers(release);
+    while (parts.size() < 4)
+        parts << 0;
+    return parts[0] * 1000000LL + parts[1] * 10000 + parts[2] * 100 + parts[3];
+}
+
 bool DictionaryColumn::existsIn(const QString &release) const
 {
     return since.isEmpty() || compareReleases(release, since) >= 0;
@@ -215,8 +223,14 @@ void Dictionary::createViews(Local::SqliteDb &db, const QString &release) const
         if (columns.isEmpty())
             continue; // the view came with a later release
         QStringList select;
-        for (const DictionaryColumn &column : columns)
-            select << quoted(column.baseName()) + QStringLiteral(" AS ") + quoted(column.name);
+        for (const DictionaryColumn &column : columns) {
+            QString value = quoted(column.baseName());
+            // A session sees itself working while it runs the query that reads v$session.
+            if (view.name == QLatin1String("V$SESSION") && column.name == QLatin1String("STATUS"))
+                value = QStringLiteral("CASE WHEN \"sid\" = ora_session_sid() AND \"status\" = "
+                                       "'INACTIVE' THEN 'ACTIVE' ELSE \"status\" END");
+            select << value + QStringLiteral(" AS ") + quoted(column.name);
+        }
         QString where;
         if (view.name == QLatin1String("V$MYSTAT"))
             where = QStringLiteral(" WHERE sid = ora_session_sid()");

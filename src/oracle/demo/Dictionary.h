@@ -13,6 +13,8 @@ namespace Oracle::Demo {
 // Compares two release texts ("9.2.0.8.0", "10.1", "18c", "11.2.0.2") number by number;
 // missing trailing numbers count as zero. Negative, zero or positive as for strcmp.
 int compareReleases(const QString &a, const QString &b);
+// A number that orders releases: 11.2.0.4.0 gives 11020004, 19.0.0.0.0 gives 19000000.
+qint64 releaseKey(const QString &release);
 
 struct DictionaryColumn
 {

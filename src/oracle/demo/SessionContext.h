@@ -4,6 +4,8 @@
 
 namespace Oracle::Demo {
 
+class StatementContext;
+
 // What the engine's SQL functions know of the session they run in (USER, SYSDATE,
 // USERENV, the session's NLS settings). One per connection; the generator's own connection
 // has none and the session functions answer NULL there.
@@ -27,11 +29,17 @@ struct SessionContext
     QString module;
     QString action;
     QString clientIdentifier;
+    QString instanceName;
+    QString databaseName;
+    QString hostName;
+    QString serviceName;
     QString nlsDateFormat = QStringLiteral("DD-MON-RR");
     QString nlsTimestampFormat = QStringLiteral("DD-MON-RR HH.MI.SSXFF AM");
     // SYSDATE of the running statement as a Julian day: Oracle reads the clock once per
     // statement, so every row of a result shows the same SYSDATE.
     double statementTime = 0;
+    // The session's engine, for package functions called from SQL.
+    StatementContext *engine = nullptr;
 };
 
 } // namespace Oracle::Demo

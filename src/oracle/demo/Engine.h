@@ -1,0 +1,70 @@
+#pragma once
+
+#include "../Session.h"
+#include "SqlAst.h"
+
+#include <functional>
+
+namespace Local {
+class SqliteDb;
+}
+
+namespace Oracle::Demo {
+
+struct SessionContext;
+
+// What a statement family or a package routine gets from the session it runs in.
+class StatementContext
+{
+public:
+    virtual ~StatementContext() = default;
+
+    virtual Local::SqliteDb &db() = 0;
+    virtual SessionContext &session() = 0;
+    // The instance's release, "19.0.0.0.0"
+    virtual QString release() const = 0;
+    // SYS (SYSDBA) holds every privilege; others as the security family says.
+    virtual bool hasSystemPrivilege(const QString &privilege) = 0;
+    // Oracle SQL run through the dialect as this session, without the dictionary privilege
+    // check (the caller already decided the statement may run).
+    virtual ResultSet internalQuery(const QString &sql, const BindList &binds = {}) = 0;
+    // Ends another session's open transaction, as PMON does when it is killed.
+    virtual void abandonTransactionOf(qint64 sid) = 0;
+};
+
+// ---- package routines ------------------------------------------------------------------------
+
+using ProcedureHandler = std::function<void(StatementContext &, const QVariantList &)>;
+using FunctionHandler = std::function<QVariant(StatementContext &, const QVariantList &)>;
+
+struct PackageRoutine
+{
+    QString name;            // "DBMS_APPLICATION_INFO.SET_CLIENT_INFO", upper case, no owner
+    QStringList parameters;  // names in declaration order, for calls by name (param => value)
+    int requiredArguments = 0;
+    ProcedureHandler procedure; // set for a procedure
+    FunctionHandler function;   // set for a function, callable from SQL
+    SqlType resultType = SqlType::Unknown;
+    QString sinceRelease;    // the routine is unknown before this release
+    // Whether its changes wait for COMMIT like DML (DBMS_JOB.SUBMIT); others commit at once.
+    bool transactional = false;
+};
+
+// The package procedures and functions the instance knows. Each subsystem's routines are
+// added by its install function, called once from installRoutines() in Engine.cpp.
+void registerRoutine(const PackageRoutine &routine);
+// Looks a routine up by a name as written ("sys.dbms_system.set_ev"); null when unknown
+// or when it came with a later release than the instance's.
+const PackageRoutine *findRoutine(const QString &name, const QString &release);
+// Upper case, without a SYS. or PUBLIC. owner.
+QString routineKey(const QString &name);
+
+// ---- statement families ----------------------------------------------------------------------
+
+// Carries out a statement of its family and returns true, or returns false when the text is
+// not one of its statements. Families are asked in order after the security family.
+using StatementFamily = std::function<bool(StatementContext &, const QString &sql)>;
+void registerStatementFamily(const StatementFamily &family);
+const QVector<StatementFamily> &statementFamilies();
+
+} // namespace Oracle::Demo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "../Session.h"
+
+namespace Oracle::Demo {
+
+class DemoSession;
+
+// Runs an anonymous block: [DECLARE variables] BEGIN statements [EXCEPTION WHEN ... THEN ...]
+// END; where the statements are package procedure calls, assignments, NULL, COMMIT, ROLLBACK,
+// EXECUTE IMMEDIATE, DML and nested blocks. Binds go by name, each distinct name once.
+void runPlsqlBlock(DemoSession &session, const QString &sql, const BindList &binds);
+
+// Calls a package procedure by name with positional arguments, as a block "BEGIN name(...);
+// END;" would.
+void callRoutine(DemoSession &session, const QString &name, const QVariantList &args);
+
+} // namespace Oracle::Demo
