@@ -22,12 +22,10 @@ bool holdsPasswordFilePrivilege(Local::SqliteDb &db, const QString &user, Connec
 {
     if (user == QLatin1String("SYS"))
         return true;
-    const QString sql =
-        mode == ConnectMode::SysDba
-            ? QStringLiteral(
-                  "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysdba = 'TRUE'")
-            : QStringLiteral(
-                  "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysoper = 'TRUE'");
+    const QString sql = mode == ConnectMode::SysDba
+        ? QStringLiteral("SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysdba = 'TRUE'")
+        : QStringLiteral(
+              "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysoper = 'TRUE'");
     return exists(db, sql, {user});
 }
 
@@ -42,7 +40,8 @@ public:
         , m_params(params)
         , m_user(logonName(params.userName))
         , m_privileged(params.mode != ConnectMode::Normal)
-    {}
+    {
+    }
 
     LogonResult run()
     {
@@ -59,8 +58,8 @@ public:
         m_status = AccountStatus::parse(row.textValue(1));
         const QVariant sinceLock = row.value(2);
         const QVariant sinceExpiry = row.value(3);
-        const bool byPassword =
-            row.textValue(4) == QLatin1String("PASSWORD") || (row.isNull(4) && row.isNull(5));
+        const bool byPassword = row.textValue(4) == QLatin1String("PASSWORD")
+            || (row.isNull(4) && row.isNull(5));
         m_profile = userProfile(m_db, m_user);
 
         endTimedLock(sinceLock);
@@ -78,16 +77,15 @@ public:
             raise(28009, QStringLiteral("connection as SYS should be as SYSDBA or SYSOPER"));
         if (m_status.expiry == AccountStatus::Expiry::Expired && m_params.newPassword.isEmpty())
             raise(28001, QStringLiteral("the password has expired"));
-        if (!m_privileged &&
-            !holdsSystemPrivilege(m_db, m_user, QStringLiteral("CREATE SESSION"), false))
-            raise(
-                1045,
-                QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied").arg(m_user));
+        if (!m_privileged
+            && !holdsSystemPrivilege(m_db, m_user, QStringLiteral("CREATE SESSION"), false))
+            raise(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied")
+                           .arg(m_user));
         if (!m_params.newPassword.isEmpty())
             changeUserPassword(m_db, m_user, m_params.newPassword);
-        Internal::run(
-            m_db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
-            {m_user});
+        Internal::run(m_db,
+                      QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
+                      {m_user});
         if (!m_privileged)
             Internal::run(m_db,
                           QStringLiteral("UPDATE demo_dba_users SET last_login ="
@@ -105,6 +103,7 @@ private:
     {
         raise(1017, QStringLiteral("invalid username/password; logon denied"));
     }
+
 
     void saveStatus(const QString &extraAssignments = QString(), const QVariantList &extra = {})
     {
@@ -127,9 +126,9 @@ private:
             return;
         m_status.lock = AccountStatus::Lock::None;
         saveStatus(QStringLiteral(", lock_date = NULL"));
-        Internal::run(
-            m_db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
-            {m_user});
+        Internal::run(m_db,
+                      QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
+                      {m_user});
     }
 
     // The life time reached opens the grace period; its end expires the password.
@@ -188,14 +187,12 @@ private:
 QString anyPrivilegeFor(const QString &privilege, const QString &objectType)
 {
     const bool sequence = objectType == QLatin1String("SEQUENCE");
-    const bool code = objectType == QLatin1String("PROCEDURE") ||
-                      objectType == QLatin1String("FUNCTION") ||
-                      objectType == QLatin1String("PACKAGE");
+    const bool code = objectType == QLatin1String("PROCEDURE")
+        || objectType == QLatin1String("FUNCTION") || objectType == QLatin1String("PACKAGE");
     if (privilege == QLatin1String("SELECT"))
-        return sequence ? QStringLiteral("SELECT ANY SEQUENCE")
-                        : QStringLiteral("SELECT ANY TABLE");
-    if (privilege == QLatin1String("INSERT") || privilege == QLatin1String("UPDATE") ||
-        privilege == QLatin1String("DELETE"))
+        return sequence ? QStringLiteral("SELECT ANY SEQUENCE") : QStringLiteral("SELECT ANY TABLE");
+    if (privilege == QLatin1String("INSERT") || privilege == QLatin1String("UPDATE")
+        || privilege == QLatin1String("DELETE"))
         return privilege + QStringLiteral(" ANY TABLE");
     if (privilege == QLatin1String("ALTER"))
         return sequence ? QStringLiteral("ALTER ANY SEQUENCE") : QStringLiteral("ALTER ANY TABLE");
@@ -285,8 +282,8 @@ bool hasObjectPrivilege(Local::SqliteDb &db, const QString &userName, const QStr
     }
     // The dictionary is out of reach of the ANY privileges; it has one of its own.
     if (owner == QLatin1String("SYS"))
-        return wanted == QLatin1String("SELECT") &&
-               holdsSystemPrivilege(db, userName, QStringLiteral("SELECT ANY DICTIONARY"), false);
+        return wanted == QLatin1String("SELECT")
+            && holdsSystemPrivilege(db, userName, QStringLiteral("SELECT ANY DICTIONARY"), false);
     const QString objectType =
         value(db,
               QStringLiteral("SELECT object_type FROM demo_dba_objects WHERE owner = ?"

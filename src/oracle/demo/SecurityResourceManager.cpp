@@ -81,10 +81,9 @@ void grantSwitch(const Context &context, const QVariantList &args)
                        " AND table_name = ? AND type = 'CONSUMER GROUP'"),
         {grantee, group});
     run(db,
-        QStringLiteral(
-            "INSERT INTO demo_dba_tab_privs(grantee, owner, table_name, grantor,"
-            " privilege, grantable, hierarchy, common, type, inherited)"
-            " VALUES (?, 'SYS', ?, ?, 'EXECUTE', ?, 'NO', 'NO', 'CONSUMER GROUP', 'NO')"),
+        QStringLiteral("INSERT INTO demo_dba_tab_privs(grantee, owner, table_name, grantor,"
+                       " privilege, grantable, hierarchy, common, type, inherited)"
+                       " VALUES (?, 'SYS', ?, ?, 'EXECUTE', ?, 'NO', 'NO', 'CONSUMER GROUP', 'NO')"),
         {grantee, group, context.currentUser, option});
 }
 
@@ -132,9 +131,8 @@ void setInitialGroup(const Context &context, const QVariantList &args)
                 QStringLiteral("SELECT 1 FROM demo_dba_rsrc_consumer_group_privs"
                                " WHERE grantee IN (?, 'PUBLIC') AND granted_group = ?"),
                 {user, group}))
-        raise(29399,
-              QStringLiteral("user %1 does not have privilege to switch to consumer group %2")
-                  .arg(user, group));
+        raise(29399, QStringLiteral("user %1 does not have privilege to switch to consumer group %2")
+                         .arg(user, group));
     run(db,
         QStringLiteral("UPDATE demo_dba_users SET initial_rsrc_consumer_group = ?"
                        " WHERE username = ?"),
