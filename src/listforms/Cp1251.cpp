@@ -31,16 +31,17 @@ int Cp1251Byte(char16_t unit)
 
 QByteArray ToCp1251(QStringView text)
 {
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i].unicode();
         const int byte = Cp1251Byte(unit);
-        bytes.append(byte >= 0 ? char(byte) : '?');
+        *out++ = byte >= 0 ? char(byte) : '?';
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
             && QChar::isLowSurrogate(text[i + 1].unicode()))
             ++i; // one "?" for the whole character
     }
+    bytes.resize(out - bytes.data());
     return bytes;
 }
 

@@ -2,7 +2,7 @@
 
 #include "CoreLinks.h"
 #include "ListQuery.h"
-#include "VSTUtils.h"
+#include "TextFormat.h"
 
 #include "core/Modal.h"
 
@@ -98,7 +98,7 @@ void TFilterForm::addFieldRow(const TFilterFieldDef &def, QWidget *box, int row)
         fieldRow.date->setCalendarPopup(true);
         fieldRow.date->setMinimumDate(kNoDate);
         fieldRow.date->setSpecialValueText(QStringLiteral(" "));
-        fieldRow.date->setDisplayFormat(ShortDateFormat());
+        fieldRow.date->setDisplayFormat(Internal::shortDateFormat());
         const QDate value = existed ? item->Value.toDate() : QDate();
         if (value.isValid())
             fieldRow.date->setDate(value);

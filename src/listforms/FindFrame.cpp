@@ -2,6 +2,7 @@
 
 #include "VSTGrid.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -51,7 +52,9 @@ TFindFrame::TFindFrame(QWidget *parent)
     layout->addWidget(m_edit, 1);
     layout->addWidget(m_button);
 
+    connect(m_edit, &QLineEdit::textChanged, this, &TFindFrame::updateLook);
     connect(m_edit, &QLineEdit::textChanged, this, &TFindFrame::onTextChanged);
+    updateLook();
     connect(m_button, &QToolButton::clicked, this, &TFindFrame::onButtonClicked);
 }
 
@@ -133,11 +136,25 @@ void TFindFrame::setPicture(bool clear)
     m_button->setIcon(drawnIcon(clear));
 }
 
+// The placeholder is the edit's own text, so it is greyed the way a hint would be.
+void TFindFrame::updateLook()
+{
+    QPalette palette = m_edit->palette();
+    const bool placeholder = m_edit->text() == Placeholder;
+    palette.setColor(QPalette::Text,
+                     placeholder ? palette.color(QPalette::Disabled, QPalette::Text)
+                                 : QApplication::palette(m_edit).color(QPalette::Text));
+    m_edit->setPalette(palette);
+}
+
 // Text set by the box itself is no search: the change rule is for what the user types.
 void TFindFrame::setTextQuietly(const QString &text)
 {
-    const QSignalBlocker blocker(m_edit);
-    m_edit->setText(text);
+    {
+        const QSignalBlocker blocker(m_edit);
+        m_edit->setText(text);
+    }
+    updateLook();
 }
 
 } // namespace ListForms

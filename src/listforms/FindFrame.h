@@ -44,6 +44,7 @@ private:
     void onTextChanged();
     void onButtonClicked();
     void setPicture(bool clear);
+    void updateLook();
     void setTextQuietly(const QString &text);
 
     QLineEdit *m_edit;

@@ -8,9 +8,10 @@
 
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace ListForms {
 
@@ -33,14 +34,23 @@ QVector<int> exportedColumns(const VSTGrid &grid)
 
 // Besides the separator and quotes, line breaks are quoted too: a cell with a line break
 // (alert messages, SQL texts) would otherwise split its row in two.
-QString quotedCell(const QString &text, QChar separator)
+void appendCell(QString &out, const QString &text, QChar separator)
 {
-    if (!text.contains(separator) && !text.contains(QLatin1Char('"'))
-        && !text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
+    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
+        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r')
+               || c == QLatin1Char('\n');
+    });
+    if (!needsQuotes) {
+        out += text;
+        return;
+    }
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            out += QLatin1Char('"');
+        out += c;
+    }
+    out += QLatin1Char('"');
 }
 
 QString htmlEscaped(const QString &text)
@@ -160,7 +170,7 @@ QString VSTContentToText(const VSTGrid &grid, QChar separator)
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 out += separator;
-            out += quotedCell(cellOf(columns[i]), separator);
+            appendCell(out, cellOf(columns[i]), separator);
         }
         out += kCrLf;
     };

@@ -53,6 +53,16 @@ void VSTGrid::setColumnWidthOf(int column, int width)
     }
 }
 
+void VSTGrid::setColumnVisible(int column, bool visible)
+{
+    m_model->setColumnVisible(column, visible);
+    m_syncingHeader = true;
+    header()->setSectionHidden(column, !visible);
+    if (visible)
+        header()->resizeSection(column, m_model->column(column).Width);
+    m_syncingHeader = false;
+}
+
 void VSTGrid::setTreeLook(bool tree)
 {
     setRootIsDecorated(tree);

@@ -21,6 +21,7 @@ public:
     void setColumns(const QVector<TVSTColumn> &columns);
     int columnWidthOf(int column) const;
     void setColumnWidthOf(int column, int width);
+    void setColumnVisible(int column, bool visible);
 
     // Flat lists hide the tree decoration; trees show it.
     void setTreeLook(bool tree);

@@ -1,5 +1,6 @@
 #include "VSTModel.h"
 
+#include "TextFormat.h"
 #include "VSTUtils.h"
 
 #include <algorithm>
@@ -341,7 +342,8 @@ void VSTModel::applySearch(const QString &text, Qt::CaseSensitivity cs)
 {
     if (!m_searchTextValid || m_searchCase != cs)
         buildSearchText(cs);
-    const QByteArray needle = (cs == Qt::CaseInsensitive ? text.toCaseFolded() : text).toUtf8();
+    QByteArray needle;
+    Internal::appendUtf8(needle, text, cs == Qt::CaseInsensitive);
     changeLayout([&] {
         const int n = nodeCount();
         if (needle.isEmpty()) {
@@ -387,15 +389,14 @@ void VSTModel::buildSearchText(Qt::CaseSensitivity cs)
     }
     m_searchText.clear();
     m_searchRowEnd.resize(nodeCount());
-    QString row;
+    // Folding each cell on its own equals folding the joined row: the folding is per character.
     for (int node = 0; node < nodeCount(); ++node) {
-        row.clear();
         for (int c : visibleColumns)
-            row += cellText(node, c);
-        m_searchText += (cs == Qt::CaseInsensitive ? row.toCaseFolded() : row).toUtf8();
+            Internal::appendUtf8(m_searchText, cellText(node, c), cs == Qt::CaseInsensitive);
         m_searchText += '\0';
         m_searchRowEnd[node] = m_searchText.size();
     }
+    m_searchText.squeeze();
     m_searchCase = cs;
     m_searchTextValid = true;
 }

@@ -2,6 +2,7 @@
 
 #include "CoreLinks.h"
 #include "FindFrame.h"
+#include "TextFormat.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -107,14 +108,6 @@ void loadRows(Oracle::ResultSet &&result, VSTModel &model, bool readOnly)
 
 } // namespace
 
-QString ShortDateFormat()
-{
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
-}
-
 ConversionError::ConversionError(const QString &message)
     : std::runtime_error(message.toStdString())
 {
@@ -127,18 +120,18 @@ QString VSTValueText(const QVariant &value)
         return {};
     case ValueKind::Integer:
         return QString::number(value.toLongLong());
-    case ValueKind::Float: {
-        QLocale locale;
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        return locale.toString(value.toDouble(), 'g', 15);
-    }
+    case ValueKind::Float:
+        return Internal::formatFloat(value.toDouble());
     case ValueKind::DateTime: {
-        const QLocale locale;
         const QDateTime dt = value.toDateTime();
-        const QString date = locale.toString(dt.date(), ShortDateFormat());
-        if (dt.time() == QTime(0, 0))
-            return date;
-        return date + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
+        QString text = Internal::formatDate(dt.date());
+        const QTime time = dt.time();
+        if (time == QTime(0, 0))
+            return text;
+        const char clock[] = {char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
+                              char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':',
+                              char('0' + time.second() / 10), char('0' + time.second() % 10)};
+        return text + QLatin1Char(' ') + QLatin1String(clock, sizeof clock);
     }
     case ValueKind::Text:
         return value.toString();
@@ -152,9 +145,10 @@ QString VSTGetCellText(const VSTModel &model, int node, int column)
 {
     if (column < 0 || column >= model.columns().size())
         return {};
-    const QVariant value = model.nodeData(node).Values.value(column);
-    if (!value.isValid())
+    const QVector<QVariant> &values = model.nodeData(node).Values;
+    if (column >= values.size() || !values[column].isValid())
         return {};
+    const QVariant &value = values[column];
     const QString &format = model.column(column).DisplayFormat;
     if (format.compare(QLatin1String("BYTES"), Qt::CaseInsensitive) == 0)
         return Internal::formatSize(value);

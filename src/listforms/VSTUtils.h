@@ -17,8 +17,6 @@ public:
     QString text() const { return QString::fromStdString(what()); }
 };
 
-// The locale's short date format, always with a four-digit year.
-QString ShortDateFormat();
 // The value as plain text: numbers without group separators, dates in the locale's short date
 // format with the time unless it is midnight, NULL as the empty text.
 QString VSTValueText(const QVariant &value);

@@ -548,6 +548,24 @@ private slots:
         }
     }
 
+    void hidingAColumnTakesItOutOfTheSearch()
+    {
+        VSTGrid grid;
+        grid.setColumns(columns({"NAME", "NOTE"}));
+        VSTFillFromResult(result({"NAME", "NOTE"}, {{"a", "needle"}, {"b", "hay"}}), grid,
+                          nullptr, true);
+        grid.vstModel().applySearch("needle", Qt::CaseInsensitive);
+        QCOMPARE(grid.vstModel().shownCount(), 1);
+        grid.setColumnVisible(1, false);
+        QVERIFY(grid.header()->isSectionHidden(1));
+        grid.vstModel().applySearch("needle", Qt::CaseInsensitive);
+        QCOMPARE(grid.vstModel().shownCount(), 0);
+        grid.setColumnVisible(1, true);
+        QCOMPARE(grid.header()->sectionSize(1), 70);
+        grid.vstModel().applySearch("HAY", Qt::CaseInsensitive);
+        QCOMPARE(shownColumn(grid, 0), QStringList({"b"}));
+    }
+
     void searchIsKeptByRefresh()
     {
         VSTGrid grid;
