@@ -7,10 +7,14 @@
 #include "oracle/Session.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
 namespace Core {
+
+class MainWindowLink;
 
 // The data module: the catalogue (ucApp), the configuration database (ucConf) and the Oracle
 // session (ucMain), the operation log, the password codec and the lookups shared by the forms.
@@ -59,9 +63,88 @@ public:
     // The "Сохранить пароль" box for the connection attempt in progress.
     bool SavePassword = false;
 
-    // Statement runners (ExecSQL, ExecScript, SelectValue, ...) and the after-connect steps.
+    // The main window, asked to rebuild its navigator and profile box after each connection;
+    // without one (command-line program, tests) those steps are skipped.
+    void SetMainWindow(MainWindowLink *link) { m_mainWindow = link; }
+
+    // --- Statement runners. A server error never escapes them: it is shown in the error box,
+    // the statement (stamped) and the message (unstamped) go to the operation log, and the
+    // runner answers false. Statements reach the log with their secrets masked.
+
+    bool ExecSQL(const QString &sql);
+    // The values are bound in order to the statement's positional parameters.
+    bool ExecSQLParams(const QString &sql, const QVariantList &values);
+    // The first row: no row gives the integer 0; one column its value (NULL as an invalid
+    // QVariant); several columns a QVariantList in column order. Success is not logged.
+    bool SelectValue(const QString &sql, QVariant &value);
+    bool SelectValueParams(const QString &sql, const QVariantList &values, QVariant &value);
+    // The first column of every row as text; the list is cleared first.
+    bool SelectList(const QString &sql, QStringList &list);
+    bool SelectListParams(const QString &sql, const QVariantList &values, QStringList &list);
+    // Every row and column, for callers that print or show a whole result.
+    bool SelectRows(const QString &sql, Oracle::ResultSet &rows);
+    // Runs a script written in the console's line convention: a line ending with ";" is a
+    // statement of its own (sent without the ";"), a line "/" ends a multi-line statement, a
+    // PL/SQL block runs from a line "BEGIN" to its "END;" and is ended by "/". Failed statements
+    // are counted; with stopOnFirst a failing first statement ends the script.
+    void ExecScript(const QStringList &lines, int &failures, bool stopOnFirst);
+    bool ExecProc(const QString &name);
+    bool ExecProcParams(const QString &name, const QVariantList &values);
+
+    // One log line of a statement: line feeds dropped, carriage returns as spaces, runs of
+    // spaces shrunk to one.
+    static QString FlattenSQL(const QString &sql);
+    // A fetched value as text: NULL empty, dates as yyyy-MM-dd HH:mm:ss.
+    static QString ValueText(const QVariant &value);
+
+    // --- Lookups. They have no error handling of their own: a server error reaches the caller.
+
+    // The value of v$parameter; an invalid QVariant when the parameter is absent or NULL.
+    QVariant GetParamValue(const QString &name);
+    bool FindParamValue(const QString &name, QVariant &value);
+    // The same from v$spparameter.
+    QVariant GetSPParamValue(const QString &name);
+    QString GetSQLTextById(const QString &sqlId);
+    QString GetSQLTextByAddress(const QString &address, const QString &hashValue);
+    // The connection's user name in upper case.
+    QString GetUserName() const;
+
+    // --- Connecting.
+
+    // The provider options of ucMain: "Direct" ("True"/"False", empty before the first
+    // connection) and "ConnectMode" ("cmNormal", "cmSysDBA", "cmSysOper").
+    QString DirectOption() const { return m_directOption; }
+    QString ConnectModeOption() const { return m_connectModeOption; }
+
+    // Connects ucMain with a new session of the backend that serves params.server, with the
+    // options taken from params, then runs the after-connect steps. A server error (or any
+    // other failure of those steps) reaches the caller.
+    void ConnectMain(const Oracle::ConnectParams &params);
+    // "USER/PASSWORD@SERVER" optionally followed by " AS SYSDBA" or " AS SYSOPER", as the
+    // command line gives it. Without user name, password or server nothing is tried; a failure
+    // is shown in the error box. Answers whether ucMain is connected.
+    bool ConnectByString(const QString &text);
+    // Runs after every successful connection: server version, the profile's connection values,
+    // the main window's navigator and profile box, the log line, the client info, SPFILE use.
+    void ucMainAfterConnect();
+
+    // The version text with every "." replaced by "0" as a 32-bit number (10.2.0.4.0 gives
+    // 1002000400); a text that is not such a number (or overflows, as from release 22 on)
+    // gives 1102000000.
+    static qint32 VersionNumber(const QString &versionText);
 
 private:
+    Oracle::Session &mainSession() const;
+    // Shows and logs a server error after the statement (or procedure line) it belongs to.
+    void reportFailure(const QString &logText, const Oracle::OracleError &error);
+    bool runStatement(const QString &sql, const Oracle::BindList &binds);
+    bool selectRows(const QString &sql, const Oracle::BindList &binds, Oracle::ResultSet &rows);
+    bool callProcedure(const QString &name, const QVariantList &values);
+    QVariant parameterValue(const QString &sql, const QString &name, bool *found);
+    QString joinedSqlText(const QString &sql, const QVariantList &values);
+    void connectMain(const Oracle::ConnectParams &params);
+    void storeConnectionInProfile(const Oracle::ConnectParams &params, const QString &modeName);
+
     QString m_programDir;
     QString m_catalogKey;
     Local::PasswordCodec m_codec;
@@ -70,6 +153,9 @@ private:
     Local::SqliteDb m_conf;
     OperationLog m_log;
     std::unique_ptr<Oracle::Session> m_main;
+    QString m_directOption;
+    QString m_connectModeOption;
+    MainWindowLink *m_mainWindow = nullptr;
 };
 
 // The current data module; set while one exists.
