@@ -22,10 +22,12 @@ bool holdsPasswordFilePrivilege(Local::SqliteDb &db, const QString &user, Connec
 {
     if (user == QLatin1String("SYS"))
         return true;
-    const QString sql = mode == ConnectMode::SysDba
-        ? QStringLiteral("SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysdba = 'TRUE'")
-        : QStringLiteral(
-              "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysoper = 'TRUE'");
+    const QString sql =
+        mode == ConnectMode::SysDba
+            ? QStringLiteral(
+                  "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysdba = 'TRUE'")
+            : QStringLiteral(
+                  "SELECT 1 FROM demo_x_pwfile_users WHERE username = ? AND sysoper = 'TRUE'");
     return exists(db, sql, {user});
 }
 
@@ -40,8 +42,7 @@ public:
         , m_params(params)
         , m_user(logonName(params.userName))
         , m_privileged(params.mode != ConnectMode::Normal)
-    {
-    }
+    {}
 
     LogonResult run()
     {
@@ -58,8 +59,8 @@ public:
         m_status = AccountStatus::parse(row.textValue(1));
         const QVariant sinceLock = row.value(2);
         const QVariant sinceExpiry = row.value(3);
-        const bool byPassword = row.textValue(4) == QLatin1String("PASSWORD")
-            || (row.isNull(4) && row.isNull(5));
+        const bool byPassword =
+            row.textValue(4) == QLatin1String("PASSWORD") || (row.isNull(4) && row.isNull(5));
         m_profile = userProfile(m_db, m_user);
 
         endTimedLock(sinceLock);
@@ -77,15 +78,15 @@ public:
             raise(28009, QStringLiteral("connection as SYS should be as SYSDBA or SYSOPER"));
         if (m_status.expiry == AccountStatus::Expiry::Expired && m_params.newPassword.isEmpty())
             raise(28001, QStringLiteral("the password has expired"));
-        if (!m_privileged
-            && !holdsSystemPrivilege(m_db, m_user, QStringLiteral("CREATE SESSION"), false))
+        if (!m_privileged &&
+            !holdsSystemPrivilege(m_db, m_user, QStringLiteral("CREATE SESSION"), false))
             raise(1045, QStringLiteral("user %1 lacks CREATE SESSION privilege; logon denied")
-                           .arg(m_user));
+                            .arg(m_user));
         if (!m_params.newPassword.isEmpty())
             changeUserPassword(m_db, m_user, m_params.newPassword);
-        Internal::run(m_db,
-                      QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
-                      {m_user});
+        Internal::run(
+            m_db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
+            {m_user});
         if (!m_privileged)
             Internal::run(m_db,
                           QStringLiteral("UPDATE demo_dba_users SET last_login ="
@@ -103,7 +104,6 @@ private:
     {
         raise(1017, QStringLiteral("invalid username/password; logon denied"));
     }
-
 
     void saveStatus(const QString &extraAssignments = QString(), const QVariantList &extra = {})
     {
@@ -126,9 +126,9 @@ private:
             return;
         m_status.lock = AccountStatus::Lock::None;
         saveStatus(QStringLiteral(", lock_date = NULL"));
-        Internal::run(m_db,
-                      QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
-                      {m_user});
+        Internal::run(
+            m_db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
+            {m_user});
     }
 
     // The life time reached opens the grace period; its end expires the password.
@@ -165,7 +165,8 @@ private:
         const std::optional<double> attempts =
             profileLimit(m_db, m_profile, QStringLiteral("FAILED_LOGIN_ATTEMPTS"));
         const qint64 failures =
-            value(m_db, QStringLiteral("SELECT failed_logins FROM demo_x_passwords WHERE name = ?"),
+            value(m_db,
+                  QStringLiteral("SELECT failed_logins FROM demo_x_passwords WHERE name = ?"),
                   {m_user})
                 .toLongLong();
         if (attempts && failures >= *attempts && m_status.lock == AccountStatus::Lock::None) {
@@ -187,12 +188,14 @@ private:
 QString anyPrivilegeFor(const QString &privilege, const QString &objectType)
 {
     const bool sequence = objectType == QLatin1String("SEQUENCE");
-    const bool code = objectType == QLatin1String("PROCEDURE")
-        || objectType == QLatin1String("FUNCTION") || objectType == QLatin1String("PACKAGE");
+    const bool code = objectType == QLatin1String("PROCEDURE") ||
+                      objectType == QLatin1String("FUNCTION") ||
+                      objectType == QLatin1String("PACKAGE");
     if (privilege == QLatin1String("SELECT"))
-        return sequence ? QStringLiteral("SELECT ANY SEQUENCE") : QStringLiteral("SELECT ANY TABLE");
-    if (privilege == QLatin1String("INSERT") || privilege == QLatin1String("UPDATE")
-        || privilege == QLatin1String("DELETE"))
+        return sequence ? QStringLiteral("SELECT ANY SEQUENCE")
+                        : QStringLiteral("SELECT ANY TABLE");
+    if (privilege == QLatin1String("INSERT") || privilege == QLatin1String("UPDATE") ||
+        privilege == QLatin1String("DELETE"))
         return privilege + QStringLiteral(" ANY TABLE");
     if (privilege == QLatin1String("ALTER"))
         return sequence ? QStringLiteral("ALTER ANY SEQUENCE") : QStringLiteral("ALTER ANY TABLE");
@@ -272,18 +275,19 @@ bool hasObjectPrivilege(Local::SqliteDb &db, const QString &userName, const QStr
     QStringList grantees = enabledRoles(db, userName);
     grantees << userName << QStringLiteral("PUBLIC");
     for (const QString &grantee : std::as_const(grantees)) {
-        if (exists(db,
-                   QStringLiteral("SELECT 1 FROM demo_dba_tab_privs WHERE grantee = ? AND owner = ?"
-                                  " AND table_name = ? AND privilege = ?"
-                                  " UNION ALL SELECT 1 FROM demo_dba_col_privs WHERE grantee = ?"
-                                  " AND owner = ? AND table_name = ? AND privilege = ?"),
-                   {grantee, owner, objectName, wanted, grantee, owner, objectName, wanted}))
+        if (exists(
+                db,
+                QStringLiteral("SELECT 1 FROM demo_dba_tab_privs WHERE grantee = ? AND owner = ?"
+                               " AND table_name = ? AND privilege = ?"
+                               " UNION ALL SELECT 1 FROM demo_dba_col_privs WHERE grantee = ?"
+                               " AND owner = ? AND table_name = ? AND privilege = ?"),
+                {grantee, owner, objectName, wanted, grantee, owner, objectName, wanted}))
             return true;
     }
     // The dictionary is out of reach of the ANY privileges; it has one of its own.
     if (owner == QLatin1String("SYS"))
-        return wanted == QLatin1String("SELECT")
-            && holdsSystemPrivilege(db, userName, QStringLiteral("SELECT ANY DICTIONARY"), false);
+        return wanted == QLatin1String("SELECT") &&
+               holdsSystemPrivilege(db, userName, QStringLiteral("SELECT ANY DICTIONARY"), false);
     const QString objectType =
         value(db,
               QStringLiteral("SELECT object_type FROM demo_dba_objects WHERE owner = ?"

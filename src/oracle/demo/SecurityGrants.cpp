@@ -28,7 +28,8 @@ QVector<GrantItem> grantItems(Parser &parser, const QString &terminator)
             while (parser.peek().kind == Token::Kind::Word) {
                 const QString word = parser.peek().text;
                 // ON ends the list, except as the first word of ON COMMIT REFRESH.
-                const bool onCommit = words.isEmpty() && parser.peekWord(QStringLiteral("COMMIT"), 1);
+                const bool onCommit =
+                    words.isEmpty() && parser.peekWord(QStringLiteral("COMMIT"), 1);
                 if ((word == QLatin1String("ON") && !onCommit) || word == terminator)
                     break;
                 words << word;
@@ -44,7 +45,8 @@ QVector<GrantItem> grantItems(Parser &parser, const QString &terminator)
             do {
                 item.columns << parser.name(931, QStringLiteral("missing identifier"));
             } while (parser.acceptSymbol(QLatin1Char(',')));
-            parser.expectSymbol(QLatin1Char(')'), 907, QStringLiteral("missing right parenthesis"));
+            parser.expectSymbol(QLatin1Char(')'), 907,
+                                QStringLiteral("missing right parenthesis"));
         }
         items << item;
     } while (parser.acceptSymbol(QLatin1Char(',')));
@@ -89,10 +91,10 @@ QVector<SystemItem> systemItems(Local::SqliteDb &db, const QVector<GrantItem> &i
             raise(969, QStringLiteral("missing ON keyword"));
         if (!item.quoted && item.name == kAllPrivileges) {
             result.append({SystemItem::Kind::AllPrivileges, item.name});
-        } else if (!item.quoted
-                   && exists(db,
-                             QStringLiteral("SELECT 1 FROM demo_system_privilege_map WHERE name = ?"),
-                             {item.name})) {
+        } else if (!item.quoted &&
+                   exists(db,
+                          QStringLiteral("SELECT 1 FROM demo_system_privilege_map WHERE name = ?"),
+                          {item.name})) {
             result.append({SystemItem::Kind::Privilege, item.name});
         } else if (item.quoted || !item.name.contains(QLatin1Char(' '))) {
             if (!roleExists(db, item.name))
@@ -117,8 +119,8 @@ void requirePrivilegeAdmin(const Context &context, const QString &privilege)
             raise(1031, QStringLiteral("insufficient privileges"));
         return;
     }
-    if (!context.has(QStringLiteral("GRANT ANY PRIVILEGE"))
-        && !holdsSystemPrivilege(context.db, context.currentUser, privilege, true))
+    if (!context.has(QStringLiteral("GRANT ANY PRIVILEGE")) &&
+        !holdsSystemPrivilege(context.db, context.currentUser, privilege, true))
         raise(1031, QStringLiteral("insufficient privileges"));
 }
 
@@ -152,8 +154,9 @@ void grantSystemPrivilege(Local::SqliteDb &db, const QString &privilege, const Q
         if (isRoleLike(db, grantee))
             raise(1931, QStringLiteral("cannot grant %1 to a role").arg(privilege));
         const QString column = privilege.toLower();
-        run(db, QStringLiteral("INSERT OR IGNORE INTO demo_x_pwfile_users(username, sysdba, sysoper)"
-                               " VALUES (?, 'FALSE', 'FALSE')"),
+        run(db,
+            QStringLiteral("INSERT OR IGNORE INTO demo_x_pwfile_users(username, sysdba, sysoper)"
+                           " VALUES (?, 'FALSE', 'FALSE')"),
             {grantee});
         run(db,
             QStringLiteral("UPDATE demo_x_pwfile_users SET %1 = 'TRUE' WHERE username = ?")
@@ -163,9 +166,10 @@ void grantSystemPrivilege(Local::SqliteDb &db, const QString &privilege, const Q
     }
     if (privilege == QLatin1String("UNLIMITED TABLESPACE") && isRoleLike(db, grantee))
         raise(1931, QStringLiteral("cannot grant UNLIMITED TABLESPACE to a role"));
-    if (exists(db,
-               QStringLiteral("SELECT 1 FROM demo_dba_sys_privs WHERE grantee = ? AND privilege = ?"),
-               {grantee, privilege})) {
+    if (exists(
+            db,
+            QStringLiteral("SELECT 1 FROM demo_dba_sys_privs WHERE grantee = ? AND privilege = ?"),
+            {grantee, privilege})) {
         if (adminOption)
             run(db,
                 QStringLiteral("UPDATE demo_dba_sys_privs SET admin_option = 'YES'"
@@ -194,9 +198,8 @@ bool revokeSystemPrivilege(Local::SqliteDb &db, const QString &privilege, const 
             QStringLiteral("UPDATE demo_x_pwfile_users SET %1 = 'FALSE' WHERE username = ?")
                 .arg(column),
             {grantee});
-        run(db,
-            QStringLiteral("DELETE FROM demo_x_pwfile_users WHERE sysdba = 'FALSE'"
-                           " AND sysoper = 'FALSE'"));
+        run(db, QStringLiteral("DELETE FROM demo_x_pwfile_users WHERE sysdba = 'FALSE'"
+                               " AND sysoper = 'FALSE'"));
         return true;
     }
     run(db, QStringLiteral("DELETE FROM demo_dba_sys_privs WHERE grantee = ? AND privilege = ?"),
@@ -208,8 +211,8 @@ bool revokeSystemPrivilege(Local::SqliteDb &db, const QString &privilege, const 
 // away again when they go.
 bool impliesUnlimitedTablespace(Local::SqliteDb &db, const QString &role)
 {
-    return role == QLatin1String("DBA")
-        || (role == QLatin1String("RESOURCE") && releaseLevel(db) < 120);
+    return role == QLatin1String("DBA") ||
+           (role == QLatin1String("RESOURCE") && releaseLevel(db) < 120);
 }
 
 // Whether granting the role to the grantee would close a circle of roles.
@@ -265,7 +268,8 @@ void grantRole(Local::SqliteDb &db, const QString &role, const QString &grantee,
 
 void revokeRole(Local::SqliteDb &db, const QString &role, const QString &grantee)
 {
-    run(db, QStringLiteral("DELETE FROM demo_dba_role_privs WHERE grantee = ? AND granted_role = ?"),
+    run(db,
+        QStringLiteral("DELETE FROM demo_dba_role_privs WHERE grantee = ? AND granted_role = ?"),
         {grantee, role});
     if (value(db, QStringLiteral("SELECT changes()")).toLongLong() == 0)
         raise(1951, QStringLiteral("ROLE '%1' not granted to '%2'").arg(role, grantee));
@@ -330,8 +334,8 @@ void grantSystem(const Context &context, Parser &parser, const QVector<GrantItem
                 grantSystemPrivilege(db, item.name, grantee, adminOption);
             } else {
                 for (const QString &privilege : grantablePrivileges(db)) {
-                    if (privilege == QLatin1String("UNLIMITED TABLESPACE")
-                        && isRoleLike(db, grantee))
+                    if (privilege == QLatin1String("UNLIMITED TABLESPACE") &&
+                        isRoleLike(db, grantee))
                         continue;
                     grantSystemPrivilege(db, privilege, grantee, adminOption);
                 }
@@ -402,8 +406,8 @@ ObjectRef objectRef(const Context &context, Parser &parser)
     Local::SqliteDb &db = context.db;
     const QString missing = QStringLiteral("missing identifier");
     ObjectRef ref;
-    const bool nameFollows = parser.peek(1).kind == Token::Kind::Word
-        || parser.peek(1).kind == Token::Kind::Quoted;
+    const bool nameFollows =
+        parser.peek(1).kind == Token::Kind::Word || parser.peek(1).kind == Token::Kind::Quoted;
     if (parser.peekWord(QStringLiteral("DIRECTORY")) && nameFollows) {
         parser.next();
         ref = {QStringLiteral("SYS"), parser.name(931, missing), QString()};
@@ -413,9 +417,9 @@ ObjectRef objectRef(const Context &context, Parser &parser)
                    {ref.name}))
             ref.type = QStringLiteral("DIRECTORY");
     } else {
-        if (parser.peekWord(QStringLiteral("JAVA"))
-            && (parser.peekWord(QStringLiteral("SOURCE"), 1)
-                || parser.peekWord(QStringLiteral("RESOURCE"), 1))) {
+        if (parser.peekWord(QStringLiteral("JAVA")) &&
+            (parser.peekWord(QStringLiteral("SOURCE"), 1) ||
+             parser.peekWord(QStringLiteral("RESOURCE"), 1))) {
             parser.next();
             parser.next();
         }
@@ -442,8 +446,8 @@ ObjectRef objectRef(const Context &context, Parser &parser)
             }
         }
         // The fixed views themselves are not objects one can grant on; their V_$ views are.
-        if (context.currentUser == QLatin1String("SYS") && first.startsWith(QLatin1String("V$"))
-            && ref.owner == QLatin1String("SYS"))
+        if (context.currentUser == QLatin1String("SYS") && first.startsWith(QLatin1String("V$")) &&
+            ref.owner == QLatin1String("SYS"))
             raise(2030, QStringLiteral("can only select from fixed tables/views"));
     }
     if (ref.type.isEmpty())
@@ -452,22 +456,22 @@ ObjectRef objectRef(const Context &context, Parser &parser)
 }
 
 const QStringList kObjectPrivileges = {
-    QStringLiteral("ALTER"),     QStringLiteral("DELETE"),
-    QStringLiteral("EXECUTE"),   QStringLiteral("INDEX"),
-    QStringLiteral("INSERT"),    QStringLiteral("REFERENCES"),
-    QStringLiteral("SELECT"),    QStringLiteral("UPDATE"),
-    QStringLiteral("READ"),      QStringLiteral("WRITE"),
-    QStringLiteral("DEBUG"),     QStringLiteral("FLASHBACK"),
-    QStringLiteral("UNDER"),     QStringLiteral("ON COMMIT REFRESH"),
+    QStringLiteral("ALTER"),         QStringLiteral("DELETE"),
+    QStringLiteral("EXECUTE"),       QStringLiteral("INDEX"),
+    QStringLiteral("INSERT"),        QStringLiteral("REFERENCES"),
+    QStringLiteral("SELECT"),        QStringLiteral("UPDATE"),
+    QStringLiteral("READ"),          QStringLiteral("WRITE"),
+    QStringLiteral("DEBUG"),         QStringLiteral("FLASHBACK"),
+    QStringLiteral("UNDER"),         QStringLiteral("ON COMMIT REFRESH"),
     QStringLiteral("QUERY REWRITE"), QStringLiteral("MERGE VIEW"),
 };
 
 QStringList privilegesFor(const QString &type, int release)
 {
-    QStringList table = {QStringLiteral("ALTER"),      QStringLiteral("DELETE"),
-                         QStringLiteral("INDEX"),      QStringLiteral("INSERT"),
-                         QStringLiteral("REFERENCES"), QStringLiteral("SELECT"),
-                         QStringLiteral("UPDATE"),     QStringLiteral("ON COMMIT REFRESH"),
+    QStringList table = {QStringLiteral("ALTER"),         QStringLiteral("DELETE"),
+                         QStringLiteral("INDEX"),         QStringLiteral("INSERT"),
+                         QStringLiteral("REFERENCES"),    QStringLiteral("SELECT"),
+                         QStringLiteral("UPDATE"),        QStringLiteral("ON COMMIT REFRESH"),
                          QStringLiteral("QUERY REWRITE"), QStringLiteral("DEBUG"),
                          QStringLiteral("FLASHBACK")};
     if (release >= 121)
@@ -493,8 +497,8 @@ QStringList privilegesFor(const QString &type, int release)
     }
     if (type == QLatin1String("TYPE"))
         return {QStringLiteral("EXECUTE"), QStringLiteral("DEBUG"), QStringLiteral("UNDER")};
-    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION")
-        || type == QLatin1String("PACKAGE"))
+    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") ||
+        type == QLatin1String("PACKAGE"))
         return {QStringLiteral("EXECUTE"), QStringLiteral("DEBUG")};
     return {QStringLiteral("EXECUTE")};
 }
@@ -509,8 +513,8 @@ QStringList privilegesFor(const QString &type, int release)
         raise(2205, QStringLiteral("only SELECT and ALTER privileges are valid for sequences"));
     if (type == QLatin1String("DIRECTORY"))
         raise(22928, QStringLiteral("invalid privilege on directories"));
-    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION")
-        || type == QLatin1String("PACKAGE"))
+    if (type == QLatin1String("PROCEDURE") || type == QLatin1String("FUNCTION") ||
+        type == QLatin1String("PACKAGE"))
         raise(2225, QStringLiteral("only EXECUTE and DEBUG privileges are valid for procedures"));
     raise(990, QStringLiteral("missing or invalid privilege"));
 }
@@ -571,12 +575,13 @@ QString grantorFor(const Context &context, const ObjectRef &object, const GrantI
     if (!holdsOption && !item.columns.isEmpty()) {
         holdsOption = true;
         for (const QString &column : item.columns) {
-            holdsOption = holdsOption
-                && exists(context.db,
-                          QStringLiteral("SELECT 1 FROM demo_dba_col_privs WHERE grantee = ?"
-                                         " AND owner = ? AND table_name = ? AND column_name = ?"
-                                         " AND privilege = ? AND grantable = 'YES'"),
-                          {context.currentUser, object.owner, object.name, column, item.name});
+            holdsOption =
+                holdsOption &&
+                exists(context.db,
+                       QStringLiteral("SELECT 1 FROM demo_dba_col_privs WHERE grantee = ?"
+                                      " AND owner = ? AND table_name = ? AND column_name = ?"
+                                      " AND privilege = ? AND grantable = 'YES'"),
+                       {context.currentUser, object.owner, object.name, column, item.name});
         }
     }
     if (holdsOption)
@@ -592,10 +597,12 @@ void checkColumns(Local::SqliteDb &db, const ObjectRef &object, const GrantItem 
 {
     if (item.columns.isEmpty())
         return;
-    const bool columnPrivilege = item.name == QLatin1String("INSERT")
-        || item.name == QLatin1String("UPDATE") || item.name == QLatin1String("REFERENCES");
-    const bool relation = object.type == QLatin1String("TABLE")
-        || object.type == QLatin1String("VIEW") || object.type == QLatin1String("MATERIALIZED VIEW");
+    const bool columnPrivilege = item.name == QLatin1String("INSERT") ||
+                                 item.name == QLatin1String("UPDATE") ||
+                                 item.name == QLatin1String("REFERENCES");
+    const bool relation = object.type == QLatin1String("TABLE") ||
+                          object.type == QLatin1String("VIEW") ||
+                          object.type == QLatin1String("MATERIALIZED VIEW");
     if (!columnPrivilege || !relation)
         raise(969, QStringLiteral("missing ON keyword"));
     for (const QString &column : item.columns) {
@@ -622,10 +629,11 @@ void writeObjectGrant(Local::SqliteDb &db, const ObjectRef &object, const GrantI
     const QString yesGrantable = grantable ? QStringLiteral("YES") : QStringLiteral("NO");
     if (item.columns.isEmpty()) {
         const QVariantList key{grantee, object.owner, object.name, grantor, item.name};
-        if (exists(db,
-                   QStringLiteral("SELECT 1 FROM demo_dba_tab_privs WHERE grantee = ? AND owner = ?"
-                                  " AND table_name = ? AND grantor = ? AND privilege = ?"),
-                   key)) {
+        if (exists(
+                db,
+                QStringLiteral("SELECT 1 FROM demo_dba_tab_privs WHERE grantee = ? AND owner = ?"
+                               " AND table_name = ? AND grantor = ? AND privilege = ?"),
+                key)) {
             run(db,
                 QStringLiteral("UPDATE demo_dba_tab_privs SET"
                                " grantable = CASE WHEN ?6 THEN 'YES' ELSE grantable END,"
@@ -646,11 +654,12 @@ void writeObjectGrant(Local::SqliteDb &db, const ObjectRef &object, const GrantI
     }
     for (const QString &column : item.columns) {
         const QVariantList key{grantee, object.owner, object.name, column, grantor, item.name};
-        if (exists(db,
-                   QStringLiteral("SELECT 1 FROM demo_dba_col_privs WHERE grantee = ? AND owner = ?"
-                                  " AND table_name = ? AND column_name = ? AND grantor = ?"
-                                  " AND privilege = ?"),
-                   key)) {
+        if (exists(
+                db,
+                QStringLiteral("SELECT 1 FROM demo_dba_col_privs WHERE grantee = ? AND owner = ?"
+                               " AND table_name = ? AND column_name = ? AND grantor = ?"
+                               " AND privilege = ?"),
+                key)) {
             if (grantable)
                 run(db,
                     QStringLiteral("UPDATE demo_dba_col_privs SET grantable = 'YES'"
@@ -697,8 +706,8 @@ void grantObject(const Context &context, Parser &parser, const QVector<GrantItem
         checkColumns(db, object, item);
         const QString grantor = grantorFor(context, object, item);
         for (const QString &grantee : names)
-            writeObjectGrant(db, object, item, grantee, grantor,
-                             grantable, hierarchy && item.name == QLatin1String("SELECT"));
+            writeObjectGrant(db, object, item, grantee, grantor, grantable,
+                             hierarchy && item.name == QLatin1String("SELECT"));
     }
     touchObject(db, object);
 }
@@ -756,8 +765,8 @@ void revokeObject(const Context &context, Parser &parser, const QVector<GrantIte
     const QVector<GrantItem> privileges = objectItems(db, items, object);
     requireGrantees(db, names);
     QStringList grantors{context.currentUser};
-    if (object.owner != context.currentUser
-        && context.has(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
+    if (object.owner != context.currentUser &&
+        context.has(QStringLiteral("GRANT ANY OBJECT PRIVILEGE")))
         grantors << object.owner;
     const bool all = items.size() == 1 && items.first().name == kAllPrivileges;
     for (const QString &grantee : names) {

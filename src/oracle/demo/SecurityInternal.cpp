@@ -72,11 +72,13 @@ QStringList column(Local::SqliteDb &db, const QString &sql, const QVariantList &
 
 bool tableExists(Local::SqliteDb &db, const QString &table)
 {
-    return exists(db, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+    return exists(db,
+                  QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
                   {table});
 }
 
-Savepoint::Savepoint(Local::SqliteDb &db) : m_db(db)
+Savepoint::Savepoint(Local::SqliteDb &db)
+    : m_db(db)
 {
     m_db.exec(QStringLiteral("SAVEPOINT quv_security"));
 }
@@ -102,8 +104,9 @@ void Savepoint::release()
 int releaseLevel(Local::SqliteDb &db)
 {
     QString version;
-    if (tableExists(db, QStringLiteral("demo_v$instance")))
-        version = value(db, QStringLiteral("SELECT version FROM \"demo_v$instance\" LIMIT 1"))
+    if (tableExists(db, QStringLiteral("demo_x_settings")))
+        version = value(db, QStringLiteral("SELECT value FROM demo_x_settings"
+                                           " WHERE name = 'release'"))
                       .toString();
     const QStringList parts = version.split(QLatin1Char('.'));
     bool majorOk = false;
@@ -166,16 +169,21 @@ QString AccountStatus::text() const
     return parts.isEmpty() ? QStringLiteral("OPEN") : parts.join(QLatin1String(" & "));
 }
 
-std::optional<double> profileLimit(Local::SqliteDb &db, const QString &profile,
-                                   const QString &resource)
+QString profileLimitText(Local::SqliteDb &db, const QString &profile, const QString &resource)
 {
     const QString sql = QStringLiteral(
         "SELECT \"limit\" FROM demo_dba_profiles WHERE profile = ? AND resource_name = ?");
-    QString limit = value(db, sql, {profile, resource}).toString();
+    const QString limit = value(db, sql, {profile, resource}).toString();
     if (limit == QLatin1String("DEFAULT") || limit.isEmpty())
-        limit = value(db, sql, {QStringLiteral("DEFAULT"), resource}).toString();
+        return value(db, sql, {QStringLiteral("DEFAULT"), resource}).toString();
+    return limit;
+}
+
+std::optional<double> profileLimit(Local::SqliteDb &db, const QString &profile,
+                                   const QString &resource)
+{
     bool ok = false;
-    const double number = limit.toDouble(&ok);
+    const double number = profileLimitText(db, profile, resource).toDouble(&ok);
     if (!ok)
         return std::nullopt;
     return number;
@@ -202,14 +210,14 @@ QString foldedVerifier(const QString &name, const QString &password)
 bool passwordMatches(Local::SqliteDb &db, const QString &name, const QString &password)
 {
     const bool caseSensitive = releaseLevel(db) >= 110;
-    const QString sql = caseSensitive
-        ? QStringLiteral("SELECT exact_hash FROM demo_x_passwords WHERE name = ?")
-        : QStringLiteral("SELECT folded_hash FROM demo_x_passwords WHERE name = ?");
+    const QString sql =
+        caseSensitive ? QStringLiteral("SELECT exact_hash FROM demo_x_passwords WHERE name = ?")
+                      : QStringLiteral("SELECT folded_hash FROM demo_x_passwords WHERE name = ?");
     const QString stored = value(db, sql, {name}).toString();
     if (stored.isEmpty())
         return false;
-    return stored == (caseSensitive ? exactVerifier(name, password)
-                                    : foldedVerifier(name, password));
+    return stored ==
+           (caseSensitive ? exactVerifier(name, password) : foldedVerifier(name, password));
 }
 
 void checkPasswordReuse(Local::SqliteDb &db, const QString &user, const QString &password)
@@ -268,9 +276,9 @@ void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString 
     const std::optional<double> lifeTime =
         profileLimit(db, userProfile(db, user), QStringLiteral("PASSWORD_LIFE_TIME"));
     const int release = releaseLevel(db);
-    const QVariant versions = release >= 120 ? QVariant(QStringLiteral("11G 12C"))
-        : release >= 110                     ? QVariant(QStringLiteral("10G 11G"))
-                                             : QVariant();
+    const QVariant versions = release >= 120   ? QVariant(QStringLiteral("11G 12C"))
+                              : release >= 110 ? QVariant(QStringLiteral("10G 11G"))
+                                               : QVariant();
     run(db,
         QStringLiteral("UPDATE demo_dba_users SET account_status = ?,"
                        " expiry_date = julianday('now','localtime') + ?,"
@@ -283,8 +291,7 @@ void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString 
 QStringList enabledRoles(Local::SqliteDb &db, const QString &grantee)
 {
     return column(db,
-                  enabledRolesCte()
-                      + QStringLiteral(" SELECT role FROM enabled ORDER BY role"),
+                  enabledRolesCte() + QStringLiteral(" SELECT role FROM enabled ORDER BY role"),
                   {grantee});
 }
 
@@ -294,11 +301,11 @@ bool holdsSystemPrivilege(Local::SqliteDb &db, const QString &user, const QStrin
     if (user == QLatin1String("SYS"))
         return true;
     return exists(db,
-                  enabledRolesCte()
-                      + QStringLiteral(" SELECT 1 FROM demo_dba_sys_privs WHERE privilege = ?2"
-                                 " AND (?3 = 0 OR admin_option = 'YES')"
-                                 " AND (grantee IN (?1, 'PUBLIC')"
-                                 " OR grantee IN (SELECT role FROM enabled))"),
+                  enabledRolesCte() +
+                      QStringLiteral(" SELECT 1 FROM demo_dba_sys_privs WHERE privilege = ?2"
+                                     " AND (?3 = 0 OR admin_option = 'YES')"
+                                     " AND (grantee IN (?1, 'PUBLIC')"
+                                     " OR grantee IN (SELECT role FROM enabled))"),
                   {user, privilege, withAdminOption ? 1 : 0});
 }
 

@@ -66,6 +66,8 @@ struct AccountStatus
 // UNLIMITED (or NULL for the verify function).
 std::optional<double> profileLimit(Local::SqliteDb &db, const QString &profile,
                                    const QString &resource);
+// The limit as DBA_PROFILES shows it, DEFAULT looked up: "10", "UNLIMITED", "NULL", a name.
+QString profileLimitText(Local::SqliteDb &db, const QString &profile, const QString &resource);
 QString userProfile(Local::SqliteDb &db, const QString &user);
 
 // Passwords are kept only as one-way verifiers: one of the exact text and one of the text in

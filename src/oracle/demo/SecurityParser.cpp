@@ -13,8 +13,8 @@ bool isWordStart(QChar c)
 
 bool isWordPart(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
-        || c == QLatin1Char('#');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
 }
 
 Token bad(int code, const QString &message)
@@ -93,7 +93,8 @@ QVector<Token> tokenize(const QString &sql)
             }
             token.kind = Token::Kind::String;
             token.text = token.raw = text;
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql.at(i + 1).isDigit())) {
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && i + 1 < n && sql.at(i + 1).isDigit())) {
             while (i < n && sql.at(i).isDigit())
                 ++i;
             if (i < n && sql.at(i) == QLatin1Char('.')) {

@@ -20,7 +20,9 @@ QVector<Token> tokenize(const QString &sql);
 class Parser
 {
 public:
-    explicit Parser(QVector<Token> tokens) : m_tokens(std::move(tokens)) {}
+    explicit Parser(QVector<Token> tokens)
+        : m_tokens(std::move(tokens))
+    {}
 
     const Token &peek(int ahead = 0) const;
     bool atEnd() const { return peek().kind == Token::Kind::End; }

@@ -43,10 +43,11 @@ void requireSwitchAdmin(const Context &context, const QString &group)
 {
     if (context.has(QStringLiteral("ADMINISTER RESOURCE MANAGER")))
         return;
-    if (!exists(context.db,
-                QStringLiteral("SELECT 1 FROM demo_dba_rsrc_consumer_group_privs"
-                               " WHERE grantee = ? AND granted_group = ? AND grant_option = 'YES'"),
-                {context.currentUser, group}))
+    if (!exists(
+            context.db,
+            QStringLiteral("SELECT 1 FROM demo_dba_rsrc_consumer_group_privs"
+                           " WHERE grantee = ? AND granted_group = ? AND grant_option = 'YES'"),
+            {context.currentUser, group}))
         raise(1031, QStringLiteral("insufficient privileges"));
 }
 
@@ -81,9 +82,10 @@ void grantSwitch(const Context &context, const QVariantList &args)
                        " AND table_name = ? AND type = 'CONSUMER GROUP'"),
         {grantee, group});
     run(db,
-        QStringLiteral("INSERT INTO demo_dba_tab_privs(grantee, owner, table_name, grantor,"
-                       " privilege, grantable, hierarchy, common, type, inherited)"
-                       " VALUES (?, 'SYS', ?, ?, 'EXECUTE', ?, 'NO', 'NO', 'CONSUMER GROUP', 'NO')"),
+        QStringLiteral(
+            "INSERT INTO demo_dba_tab_privs(grantee, owner, table_name, grantor,"
+            " privilege, grantable, hierarchy, common, type, inherited)"
+            " VALUES (?, 'SYS', ?, ?, 'EXECUTE', ?, 'NO', 'NO', 'CONSUMER GROUP', 'NO')"),
         {grantee, group, context.currentUser, option});
 }
 
@@ -131,8 +133,9 @@ void setInitialGroup(const Context &context, const QVariantList &args)
                 QStringLiteral("SELECT 1 FROM demo_dba_rsrc_consumer_group_privs"
                                " WHERE grantee IN (?, 'PUBLIC') AND granted_group = ?"),
                 {user, group}))
-        raise(29399, QStringLiteral("user %1 does not have privilege to switch to consumer group %2")
-                         .arg(user, group));
+        raise(29399,
+              QStringLiteral("user %1 does not have privilege to switch to consumer group %2")
+                  .arg(user, group));
     run(db,
         QStringLiteral("UPDATE demo_dba_users SET initial_rsrc_consumer_group = ?"
                        " WHERE username = ?"),
@@ -155,7 +158,8 @@ bool callProcedure(Local::SqliteDb &db, const QString &currentUser, const QStrin
     Call call = nullptr;
     if (procedure == QLatin1String("dbms_resource_manager_privs.grant_switch_consumer_group"))
         call = grantSwitch;
-    else if (procedure == QLatin1String("dbms_resource_manager_privs.revoke_switch_consumer_group"))
+    else if (procedure ==
+             QLatin1String("dbms_resource_manager_privs.revoke_switch_consumer_group"))
         call = revokeSwitch;
     else if (procedure == QLatin1String("dbms_resource_manager.set_initial_consumer_group"))
         call = setInitialGroup;

@@ -47,8 +47,8 @@ struct UserClauses
 
     bool onlyPassword() const
     {
-        return count == 1 && authentication
-            && authentication->kind == Authentication::Kind::Password;
+        return count == 1 && authentication &&
+               authentication->kind == Authentication::Kind::Password;
     }
 };
 
@@ -114,8 +114,8 @@ UserClauses userClauses(const Context &context, Parser &parser, bool creating)
         ++clauses.count;
         if (parser.acceptWord(QStringLiteral("IDENTIFIED"))) {
             clauses.authentication = authentication(parser, creating ? nullptr : &clauses);
-        } else if (parser.peekWord(QStringLiteral("NO"))
-                   && parser.peekWord(QStringLiteral("AUTHENTICATION"), 1) && release >= 180) {
+        } else if (parser.peekWord(QStringLiteral("NO")) &&
+                   parser.peekWord(QStringLiteral("AUTHENTICATION"), 1) && release >= 180) {
             parser.next();
             parser.next();
             clauses.authentication = Authentication{Authentication::Kind::None, {}, {}};
@@ -201,8 +201,8 @@ QString defaultTablespaceFor(Local::SqliteDb &db, bool temporary)
         return first.isEmpty() ? QStringLiteral("SYSTEM") : first;
     }
     // From 10g on a database has a default permanent tablespace; DBCA makes it USERS.
-    if (releaseLevel(db) >= 100
-        && tablespace(db, QStringLiteral("USERS")).contents == QLatin1String("PERMANENT"))
+    if (releaseLevel(db) >= 100 &&
+        tablespace(db, QStringLiteral("USERS")).contents == QLatin1String("PERMANENT"))
         return QStringLiteral("USERS");
     return QStringLiteral("SYSTEM");
 }
@@ -257,8 +257,8 @@ void setDefaultRoles(Local::SqliteDb &db, const QString &user, const DefaultRole
             raise(1955, QStringLiteral("DEFAULT ROLE '%1' not granted to user").arg(role));
     }
     const bool listed = roles.mode == DefaultRoles::Mode::List;
-    const bool everyOther = roles.mode == DefaultRoles::Mode::All
-        || roles.mode == DefaultRoles::Mode::AllExcept;
+    const bool everyOther =
+        roles.mode == DefaultRoles::Mode::All || roles.mode == DefaultRoles::Mode::AllExcept;
     for (const QString &role : granted) {
         const bool isDefault = roles.roles.contains(role) ? listed : everyOther;
         run(db,
@@ -268,16 +268,18 @@ void setDefaultRoles(Local::SqliteDb &db, const QString &user, const DefaultRole
     }
     // Roles granted later become default ones only while the setting is ALL.
     const QString mode = everyOther ? QStringLiteral("ALL")
-        : listed                    ? QStringLiteral("LIST")
+                         : listed   ? QStringLiteral("LIST")
                                     : QStringLiteral("NONE");
-    run(db, QStringLiteral("INSERT OR REPLACE INTO demo_x_default_roles(username, mode)"
-                           " VALUES (?, ?)"),
+    run(db,
+        QStringLiteral("INSERT OR REPLACE INTO demo_x_default_roles(username, mode)"
+                       " VALUES (?, ?)"),
         {user, mode});
 }
 
 QString statusOf(Local::SqliteDb &db, const QString &user)
 {
-    return value(db, QStringLiteral("SELECT account_status FROM demo_dba_users WHERE username = ?"),
+    return value(db,
+                 QStringLiteral("SELECT account_status FROM demo_dba_users WHERE username = ?"),
                  {user})
         .toString();
 }
@@ -292,7 +294,7 @@ void setAuthentication(Local::SqliteDb &db, const QString &user, const Authentic
     AccountStatus status = AccountStatus::parse(statusOf(db, user));
     status.expiry = AccountStatus::Expiry::None;
     const QString kind = auth.kind == Authentication::Kind::External ? QStringLiteral("EXTERNAL")
-        : auth.kind == Authentication::Kind::Global                  ? QStringLiteral("GLOBAL")
+                         : auth.kind == Authentication::Kind::Global ? QStringLiteral("GLOBAL")
                                                                      : QStringLiteral("NONE");
     const QVariant password = auth.kind == Authentication::Kind::None ? QVariant() : kind;
     run(db,
@@ -314,7 +316,8 @@ void applyUserClauses(const Context &context, const QString &user, const UserCla
         if (info.contents == QLatin1String("UNDO"))
             raise(30033, QStringLiteral("Undo tablespace cannot be specified as default user"
                                         " tablespace"));
-        run(db, QStringLiteral("UPDATE demo_dba_users SET default_tablespace = ? WHERE username = ?"),
+        run(db,
+            QStringLiteral("UPDATE demo_dba_users SET default_tablespace = ? WHERE username = ?"),
             {*clauses.defaultTablespace, user});
     }
     if (clauses.temporaryTablespace) {
@@ -322,7 +325,8 @@ void applyUserClauses(const Context &context, const QString &user, const UserCla
         if (info.contents != QLatin1String("TEMPORARY"))
             raise(12911, QStringLiteral("permanent tablespace cannot be temporary tablespace"));
         run(db,
-            QStringLiteral("UPDATE demo_dba_users SET temporary_tablespace = ? WHERE username = ?"),
+            QStringLiteral(
+                "UPDATE demo_dba_users SET temporary_tablespace = ? WHERE username = ?"),
             {*clauses.temporaryTablespace, user});
     }
     for (const Quota &quota : clauses.quotas)
@@ -353,7 +357,8 @@ void applyUserClauses(const Context &context, const QString &user, const UserCla
             status.lock = AccountStatus::Lock::Locked;
         } else if (clauses.lockAccount) {
             status.lock = AccountStatus::Lock::None;
-            run(db, QStringLiteral("UPDATE demo_dba_users SET lock_date = NULL WHERE username = ?"),
+            run(db,
+                QStringLiteral("UPDATE demo_dba_users SET lock_date = NULL WHERE username = ?"),
                 {user});
             run(db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
                 {user});
@@ -364,7 +369,8 @@ void applyUserClauses(const Context &context, const QString &user, const UserCla
     if (clauses.defaultRoles)
         setDefaultRoles(db, user, *clauses.defaultRoles);
     if (clauses.enableEditions)
-        run(db, QStringLiteral("UPDATE demo_dba_users SET editions_enabled = 'Y' WHERE username = ?"),
+        run(db,
+            QStringLiteral("UPDATE demo_dba_users SET editions_enabled = 'Y' WHERE username = ?"),
             {user});
 }
 
@@ -380,10 +386,10 @@ qint64 nextUserId(Local::SqliteDb &db)
 
 void insertUserRow(const Context &context, const QString &name)
 {
-    if (userExists(context.db, name) || roleExists(context.db, name)
-        || name == QLatin1String("PUBLIC"))
-        raise(1920, QStringLiteral("user name '%1' conflicts with another user or role name")
-                        .arg(name));
+    if (userExists(context.db, name) || roleExists(context.db, name) ||
+        name == QLatin1String("PUBLIC"))
+        raise(1920,
+              QStringLiteral("user name '%1' conflicts with another user or role name").arg(name));
     run(context.db,
         QStringLiteral(
             "INSERT INTO demo_dba_users(username, user_id, account_status, default_tablespace,"
@@ -407,7 +413,8 @@ void alterProxy(const Context &context, Parser &parser, QStringList users)
 {
     while (parser.acceptSymbol(QLatin1Char(',')))
         users << parser.name(1935, kMissingName);
-    if (!parser.acceptWord(QStringLiteral("GRANT")) && !parser.acceptWord(QStringLiteral("REVOKE")))
+    if (!parser.acceptWord(QStringLiteral("GRANT")) &&
+        !parser.acceptWord(QStringLiteral("REVOKE")))
         raise(922, QStringLiteral("missing or invalid option"));
     parser.expectWord(QStringLiteral("CONNECT"));
     parser.expectWord(QStringLiteral("THROUGH"));
@@ -678,8 +685,8 @@ void createUser(const Context &context, Parser &parser)
 void alterUser(const Context &context, Parser &parser)
 {
     const QString name = parser.name(1935, kMissingName);
-    if (parser.peekSymbol(QLatin1Char(',')) || parser.peekWord(QStringLiteral("GRANT"))
-        || parser.peekWord(QStringLiteral("REVOKE"))) {
+    if (parser.peekSymbol(QLatin1Char(',')) || parser.peekWord(QStringLiteral("GRANT")) ||
+        parser.peekWord(QStringLiteral("REVOKE"))) {
         alterProxy(context, parser, {name});
         return;
     }
@@ -693,9 +700,10 @@ void alterUser(const Context &context, Parser &parser)
     ensureUser(context.db, name);
     if (clauses.oldPassword && !passwordMatches(context.db, name, *clauses.oldPassword))
         raise(28008, QStringLiteral("invalid old password"));
-    if (ownPassword && !clauses.oldPassword && !context.has(QStringLiteral("ALTER USER"))
-        && profileLimit(context.db, userProfile(context.db, name),
-                        QStringLiteral("PASSWORD_VERIFY_FUNCTION")))
+    // With a verify function in force, users must prove they know the old password.
+    if (ownPassword && !clauses.oldPassword && !context.has(QStringLiteral("ALTER USER")) &&
+        profileLimitText(context.db, userProfile(context.db, name),
+                         QStringLiteral("PASSWORD_VERIFY_FUNCTION")) != QLatin1String("NULL"))
         raise(28221, QStringLiteral("REPLACE not specified"));
     applyUserClauses(context, name, clauses);
     if (clauses.profile)
@@ -715,12 +723,11 @@ void dropUser(const Context &context, Parser &parser)
             raise(28014, QStringLiteral("cannot drop administrative users"));
         raise(1031, QStringLiteral("insufficient privileges"));
     }
-    if (tableExists(db, QStringLiteral("demo_v$session"))
-        && exists(db, QStringLiteral("SELECT 1 FROM \"demo_v$session\" WHERE username = ?"),
-                  {name}))
+    if (tableExists(db, QStringLiteral("demo_v$session")) &&
+        exists(db, QStringLiteral("SELECT 1 FROM \"demo_v$session\" WHERE username = ?"), {name}))
         raise(1940, QStringLiteral("cannot drop a user that is currently connected"));
-    if (!cascade && exists(db, QStringLiteral("SELECT 1 FROM demo_dba_objects WHERE owner = ?"),
-                           {name}))
+    if (!cascade &&
+        exists(db, QStringLiteral("SELECT 1 FROM demo_dba_objects WHERE owner = ?"), {name}))
         raise(1922, QStringLiteral("CASCADE must be specified to drop '%1'").arg(name));
 
     static const char *const ownedRows[] = {
@@ -849,8 +856,8 @@ void dropProfile(const Context &context, Parser &parser)
     requireProfile(db, profile);
     if (profile == QLatin1String("DEFAULT"))
         raise(2381, QStringLiteral("cannot drop PUBLIC_DEFAULT profile"));
-    if (!cascade && exists(db, QStringLiteral("SELECT 1 FROM demo_dba_users WHERE profile = ?"),
-                           {profile}))
+    if (!cascade &&
+        exists(db, QStringLiteral("SELECT 1 FROM demo_dba_users WHERE profile = ?"), {profile}))
         raise(2382, QStringLiteral("profile %1 has users assigned, cannot drop without CASCADE")
                         .arg(profile));
     run(db, QStringLiteral("UPDATE demo_dba_users SET profile = 'DEFAULT' WHERE profile = ?"),
