@@ -13,6 +13,7 @@ namespace Oracle::Demo {
 // Each subsystem that adds package routines or statement families installs them here.
 void installApplicationInfo();
 void installSystemStatements();
+void installSecurityRoutines();
 
 namespace {
 
@@ -35,6 +36,7 @@ void installAll()
     std::call_once(once, [] {
         installApplicationInfo();
         installSystemStatements();
+        installSecurityRoutines();
     });
 }
 
