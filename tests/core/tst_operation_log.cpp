@@ -69,13 +69,13 @@ private slots:
     void stampIsTheCurrentTime()
     {
         OperationLog log;
-        const QDateTime before = QDateTime::currentDateTime();
+        const auto format = [](const QDateTime &time) {
+            return QLocale().toString(time, QLocale::ShortFormat);
+        };
+        const QString before = format(QDateTime::currentDateTime());
         log.AddLog(QStringLiteral("x"), true);
-        const QDateTime stamp =
-            QLocale().toDateTime(log.entries().first().stamp, QLocale::ShortFormat);
-        QVERIFY(stamp.isValid());
-        // The short format drops the seconds.
-        QVERIFY(qAbs(stamp.secsTo(before)) < 120);
+        const QString after = format(QDateTime::currentDateTime());
+        QVERIFY(QStringList({before, after}).contains(log.entries().first().stamp));
     }
 
     void serverErrorsAreRed_data()
