@@ -17,8 +17,7 @@ class TestOciSession : public QObject
     Q_OBJECT
 
 private:
-    template<typename Fn>
-    Fn *control(const char *name)
+    template <typename Fn> Fn *control(const char *name)
     {
         auto *fn = reinterpret_cast<Fn *>(dlsym(m_standIn, name));
         if (!fn)
@@ -66,6 +65,7 @@ private:
     int m_files = 0;
     QuvStandInAddInstanceFn *m_addInstance = nullptr;
     QuvStandInSetInstanceDownFn *m_setInstanceDown = nullptr;
+    QuvStandInSetDateTimeTypeFn *m_setDateTimeType = nullptr;
     QuvStandInDropConnectionsFn *m_dropConnections = nullptr;
     QuvStandInLastConnectStringFn *m_lastConnectString = nullptr;
     QuvStandInOpenSessionsFn *m_openSessions = nullptr;
@@ -82,9 +82,9 @@ private slots:
         QVERIFY2(m_standIn, dlerror());
         m_addInstance = control<QuvStandInAddInstanceFn>("QuvStandInAddInstance");
         m_setInstanceDown = control<QuvStandInSetInstanceDownFn>("QuvStandInSetInstanceDown");
+        m_setDateTimeType = control<QuvStandInSetDateTimeTypeFn>("QuvStandInSetDateTimeType");
         m_dropConnections = control<QuvStandInDropConnectionsFn>("QuvStandInDropConnections");
-        m_lastConnectString =
-            control<QuvStandInLastConnectStringFn>("QuvStandInLastConnectString");
+        m_lastConnectString = control<QuvStandInLastConnectStringFn>("QuvStandInLastConnectString");
         m_openSessions = control<QuvStandInOpenSessionsFn>("QuvStandInOpenSessions");
 
         // Until the demo engine accepts logons there is nothing to run these tests against.
@@ -104,20 +104,22 @@ private slots:
         QTest::addColumn<int>("error");
         QTest::addColumn<QString>("sessionUser");
 
-        QTest::newRow("normal") << "SYSTEM" << "manager" << ConnectMode::Normal << 0
-                                << "SYSTEM";
-        QTest::newRow("SYSDBA") << "SYS" << "change_on_install" << ConnectMode::SysDba << 0
-                                << "SYS";
-        QTest::newRow("SYSOPER") << "SYS" << "change_on_install" << ConnectMode::SysOper << 0
-                                 << "PUBLIC";
-        QTest::newRow("wrong password") << "SYSTEM" << "wrong" << ConnectMode::Normal << 1017
-                                        << "";
-        QTest::newRow("unknown user") << "NOBODY" << "manager" << ConnectMode::Normal << 1017
-                                      << "";
+        QTest::newRow("normal") << "SYSTEM"
+                                << "manager" << ConnectMode::Normal << 0 << "SYSTEM";
+        QTest::newRow("SYSDBA") << "SYS"
+                                << "change_on_install" << ConnectMode::SysDba << 0 << "SYS";
+        QTest::newRow("SYSOPER") << "SYS"
+                                 << "change_on_install" << ConnectMode::SysOper << 0 << "PUBLIC";
+        QTest::newRow("wrong password") << "SYSTEM"
+                                        << "wrong" << ConnectMode::Normal << 1017 << "";
+        QTest::newRow("unknown user") << "NOBODY"
+                                      << "manager" << ConnectMode::Normal << 1017 << "";
         QTest::newRow("SYS without a privilege mode")
-            << "SYS" << "change_on_install" << ConnectMode::Normal << 28009 << "";
+            << "SYS"
+            << "change_on_install" << ConnectMode::Normal << 28009 << "";
         QTest::newRow("SYSDBA refused to a user without it")
-            << "SYSTEM" << "manager" << ConnectMode::SysDba << 1031 << "";
+            << "SYSTEM"
+            << "manager" << ConnectMode::SysDba << 1031 << "";
     }
     void logon()
     {
@@ -195,15 +197,14 @@ private slots:
         QTest::newRow("alias") << "T19" << false << 0 << "T19";
         QTest::newRow("alias in lower case") << "t19" << false << 0 << "t19";
         QTest::newRow("unknown alias") << "NOSUCH" << false << 12154 << "NOSUCH";
-        QTest::newRow("direct by service name")
-            << "127.0.0.1:1521:SN=T19" << true << 0
-            << tcp.arg("127.0.0.1", "1521", "SERVICE_NAME=T19");
-        QTest::newRow("direct by SID") << "dbhost:1522:SID=T19" << true << 0
-                                       << tcp.arg("dbhost", "1522", "SID=T19");
+        QTest::newRow("direct by service name") << "127.0.0.1:1521:SN=T19" << true << 0
+                                                << tcp.arg("127.0.0.1", "1521", "SERVICE_NAME=T19");
+        QTest::newRow("direct by SID")
+            << "dbhost:1522:SID=T19" << true << 0 << tcp.arg("dbhost", "1522", "SID=T19");
         QTest::newRow("unknown service") << "dbhost:1521:SN=NOSUCH" << true << 12514
                                          << tcp.arg("dbhost", "1521", "SERVICE_NAME=NOSUCH");
-        QTest::newRow("unknown SID") << "dbhost:1521:SID=NOSUCH" << true << 12505
-                                     << tcp.arg("dbhost", "1521", "SID=NOSUCH");
+        QTest::newRow("unknown SID")
+            << "dbhost:1521:SID=NOSUCH" << true << 12505 << tcp.arg("dbhost", "1521", "SID=NOSUCH");
     }
     void serverTexts()
     {
@@ -240,8 +241,8 @@ private slots:
         const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
         const ResultSet rs = session->query(
             "SELECT :1 AS txt, :2 AS num, :3 AS flt, :4 AS dt, :5 AS nul, :6 AS day FROM dual",
-            positional({QStringLiteral("Привет, мир"), 42, 2.5, when, QVariant(),
-                        QDate(2023, 12, 31)}));
+            positional(
+                {QStringLiteral("Привет, мир"), 42, 2.5, when, QVariant(), QDate(2023, 12, 31)}));
         QCOMPARE(rs.rows.size(), 1);
         const QVector<QVariant> &row = rs.rows.first();
         QCOMPARE(rs.columns.at(0).name, QString("TXT"));
@@ -274,8 +275,8 @@ private slots:
         QTest::newRow("negative whole") << "-7" << QVariant(qlonglong(-7));
         QTest::newRow("fraction below one") << "0.5" << QVariant(0.5);
         QTest::newRow("negative fraction") << "-0.125" << QVariant(-0.125);
-        QTest::newRow("beyond 64 bits") << "12345678901234567890"
-                                        << QVariant(12345678901234567890.0);
+        QTest::newRow("beyond 64 bits")
+            << "12345678901234567890" << QVariant(12345678901234567890.0);
     }
     void numbers()
     {
@@ -303,34 +304,50 @@ private slots:
         QCOMPARE(rs.rows.first().first().toString(), text);
     }
 
-    void datesRawAndNulls()
+    // Each date-time type of the server comes to the backend its own way (DATE as the client's
+    // date structure, the timestamps as text in the format set at logon) and arrives the same.
+    void dateTimeTypes_data()
+    {
+        QTest::addColumn<int>("serverType");
+        QTest::newRow("DATE") << 12;
+        QTest::newRow("TIMESTAMP") << 187;
+        QTest::newRow("TIMESTAMP WITH TIME ZONE") << 188;
+        QTest::newRow("TIMESTAMP WITH LOCAL TIME ZONE") << 232;
+    }
+    void dateTimeTypes()
+    {
+        QFETCH(int, serverType);
+        const auto session = connected("SYSTEM", "manager");
+        m_setDateTimeType(serverType);
+        const auto restore = qScopeGuard([this] { m_setDateTimeType(12); });
+        const ResultSet rs = session->query(
+            "SELECT TO_DATE('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS') AS d FROM dual");
+        QCOMPARE(rs.columns.first().type, ColumnType::DateTime);
+        QCOMPARE(rs.rows.first().first(), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+    }
+
+    void rawTextAndNulls()
     {
         const auto session = connected("SYSTEM", "manager");
-        const ResultSet rs = session->query(
-            "SELECT TO_DATE('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS') AS d, "
-            "TO_TIMESTAMP('2024-03-05 14:07:09.250', 'YYYY-MM-DD HH24:MI:SS.FF3') AS ts, "
-            "HEXTORAW('CAFE01') AS r, NULL AS n, 'Ёлка' AS word FROM dual");
+        const ResultSet rs =
+            session->query("SELECT HEXTORAW('CAFE01') AS r, NULL AS n, 'Ёлка' AS word FROM dual");
         QCOMPARE(rs.rows.size(), 1);
         const QVector<QVariant> &row = rs.rows.first();
-        QCOMPARE(row.at(0), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
-        QCOMPARE(rs.columns.at(0).type, ColumnType::DateTime);
-        QCOMPARE(row.at(1), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 250))));
-        QCOMPARE(rs.columns.at(1).type, ColumnType::DateTime);
-        QCOMPARE(row.at(2), QVariant("CAFE01"));
-        QCOMPARE(rs.columns.at(2).type, ColumnType::Raw);
-        QVERIFY(!row.at(3).isValid());
-        QCOMPARE(row.at(4), QVariant(QStringLiteral("Ёлка")));
+        QCOMPARE(row.at(0), QVariant("CAFE01"));
+        QCOMPARE(rs.columns.at(0).type, ColumnType::Raw);
+        QVERIFY(!row.at(1).isValid());
+        QCOMPARE(row.at(2), QVariant(QStringLiteral("Ёлка")));
     }
 
     void manyRows()
     {
         const auto session = connected("SYSTEM", "manager");
         const ResultSet rs =
-            session->query("SELECT name, value FROM v$parameter ORDER BY name");
+            session->query("SELECT owner, object_name FROM dba_objects ORDER BY owner");
         QVERIFY(rs.rows.size() > 100);
         QCOMPARE(rs.columns.size(), 2);
-        QCOMPARE(rs.columns.at(0).name, QString("NAME"));
-        QCOMPARE(single(*session, "SELECT COUNT(*) FROM v$parameter"),
+        QCOMPARE(rs.columns.at(1).name, QString("OBJECT_NAME"));
+        QCOMPARE(single(*session, "SELECT COUNT(*) FROM dba_objects"),
                  QVariant(qlonglong(rs.rows.size())));
     }
 
@@ -339,10 +356,10 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no such table") << "SELECT * FROM no_such_table" << 942
-                                       << "ORA-00942: table or view does not exist";
-        QTest::newRow("no such user") << "DROP USER no_such_user" << 1918
-                                      << "ORA-01918: user 'NO_SUCH_USER' does not exist";
+        QTest::newRow("no such table")
+            << "SELECT * FROM no_such_table" << 942 << "ORA-00942: table or view does not exist";
+        QTest::newRow("no such user")
+            << "DROP USER no_such_user" << 1918 << "ORA-01918: user 'NO_SUCH_USER' does not exist";
     }
     void serverErrors()
     {
@@ -409,8 +426,8 @@ private slots:
     void killedSessionCountsAsGone()
     {
         const auto victim = connected("SYSTEM", "manager");
-        const ResultSet me = victim->query(
-            "SELECT sid, serial# FROM v$session WHERE audsid = USERENV('SESSIONID')");
+        const ResultSet me =
+            victim->query("SELECT sid, serial# FROM v$session WHERE audsid = USERENV('SESSIONID')");
         QCOMPARE(me.rows.size(), 1);
         const auto killer = connected("SYS", "change_on_install", ConnectMode::SysDba);
         killer->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1,%2'")

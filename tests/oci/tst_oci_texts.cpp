@@ -20,20 +20,19 @@ private slots:
 
         const QString tcp = "(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))"
                             "(CONNECT_DATA=(%3)))";
-        QTest::newRow("by service name") << "DB1:1521:SN=ORCL"
-                                         << tcp.arg("DB1", "1521", "SERVICE_NAME=ORCL");
+        QTest::newRow("by service name")
+            << "DB1:1521:SN=ORCL" << tcp.arg("DB1", "1521", "SERVICE_NAME=ORCL");
         QTest::newRow("by SID") << "db1.example.com:1522:SID=PROD"
                                 << tcp.arg("db1.example.com", "1522", "SID=PROD");
         QTest::newRow("dotted service name, lower-case keyword")
             << "10.0.0.5:1521:sn=sales.example.com"
             << tcp.arg("10.0.0.5", "1521", "SERVICE_NAME=sales.example.com");
-        QTest::newRow("IPv6 host, bare") << "2001:db8::1:1521:SID=X"
-                                         << tcp.arg("2001:db8::1", "1521", "SID=X");
-        QTest::newRow("IPv6 host in brackets") << "[2001:db8::1]:1521:SN=Y"
-                                               << tcp.arg("2001:db8::1", "1521",
-                                                          "SERVICE_NAME=Y");
-        QTest::newRow("blanks around the text") << "  DB1:1521:SID=ORCL "
-                                                << tcp.arg("DB1", "1521", "SID=ORCL");
+        QTest::newRow("IPv6 host, bare")
+            << "2001:db8::1:1521:SID=X" << tcp.arg("2001:db8::1", "1521", "SID=X");
+        QTest::newRow("IPv6 host in brackets")
+            << "[2001:db8::1]:1521:SN=Y" << tcp.arg("2001:db8::1", "1521", "SERVICE_NAME=Y");
+        QTest::newRow("blanks around the text")
+            << "  DB1:1521:SID=ORCL " << tcp.arg("DB1", "1521", "SID=ORCL");
     }
     void directConnectDescriptor()
     {
@@ -53,11 +52,9 @@ private slots:
         QTest::newRow("port out of range") << "DB1:70000:SID=ORCL";
         QTest::newRow("port zero") << "DB1:0:SID=ORCL";
         QTest::newRow("empty name") << "DB1:1521:SN=";
-        QTest::newRow("name closing the clause")
-            << "DB1:1521:SN=X)(SERVER=DEDICATED";
+        QTest::newRow("name closing the clause") << "DB1:1521:SN=X)(SERVER=DEDICATED";
         QTest::newRow("name with an equals sign") << "DB1:1521:SID=A=B";
-        QTest::newRow("host carrying a clause")
-            << "DB1)(PORT=1)(HOST=evil:1521:SID=ORCL";
+        QTest::newRow("host carrying a clause") << "DB1)(PORT=1)(HOST=evil:1521:SID=ORCL";
         QTest::newRow("host with a blank") << "DB 1:1521:SID=ORCL";
         QTest::newRow("two name parts") << "DB1:1521:SID=A:1521:SN=B";
     }
@@ -92,14 +89,13 @@ private slots:
             << quint32((19u << 24) | (3u << 16) | (2u << 12) | (17u << 4) | 1u) << "19.3.2.17.1";
         QTest::newRow("23.4") << quint32((23u << 24) | (4u << 16)) << "23.4.0.0.0";
         // Before 18: major, release, update, port release, port update.
-        QTest::newRow("11.2.0.4.0") << quint32((11u << 24) | (2u << 20) | (4u << 8))
-                                    << "11.2.0.4.0";
-        QTest::newRow("10.2.0.4.0") << quint32((10u << 24) | (2u << 20) | (4u << 8))
-                                    << "10.2.0.4.0";
-        QTest::newRow("9.2.0.8.0") << quint32((9u << 24) | (2u << 20) | (8u << 8))
-                                   << "9.2.0.8.0";
-        QTest::newRow("12.1.0.2.0") << quint32((12u << 24) | (1u << 20) | (2u << 8))
-                                    << "12.1.0.2.0";
+        QTest::newRow("11.2.0.4.0")
+            << quint32((11u << 24) | (2u << 20) | (4u << 8)) << "11.2.0.4.0";
+        QTest::newRow("10.2.0.4.0")
+            << quint32((10u << 24) | (2u << 20) | (4u << 8)) << "10.2.0.4.0";
+        QTest::newRow("9.2.0.8.0") << quint32((9u << 24) | (2u << 20) | (8u << 8)) << "9.2.0.8.0";
+        QTest::newRow("12.1.0.2.0")
+            << quint32((12u << 24) | (1u << 20) | (2u << 8)) << "12.1.0.2.0";
     }
     void releaseNumber()
     {
@@ -123,7 +119,8 @@ private slots:
         QTest::newRow("19c without Version line")
             << "Oracle Database 19c Standard Edition 2 Release 19.0.0.0.0 - Production"
             << "19.0.0.0.0";
-        QTest::newRow("no version") << "Oracle Database" << "";
+        QTest::newRow("no version") << "Oracle Database"
+                                    << "";
     }
     void banner()
     {
@@ -162,16 +159,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QDateTime>("value");
-        QTest::newRow("microseconds")
-            << QByteArray("2024-03-05 14:07:09.123456")
-            << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
-        QTest::newRow("zone ignored")
-            << QByteArray("2024-03-05 14:07:09.500000 +03:00")
-            << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
+        QTest::newRow("microseconds") << QByteArray("2024-03-05 14:07:09.123456")
+                                      << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
+        QTest::newRow("zone ignored") << QByteArray("2024-03-05 14:07:09.500000 +03:00")
+                                      << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
         QTest::newRow("no fraction") << QByteArray("1999-12-31 23:59:59")
                                      << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
-        QTest::newRow("other format") << QByteArray("05-MAR-24 02.07.09.123456 PM")
-                                      << QDateTime();
+        QTest::newRow("other format") << QByteArray("05-MAR-24 02.07.09.123456 PM") << QDateTime();
         QTest::newRow("impossible date") << QByteArray("2023-02-30 00:00:00") << QDateTime();
     }
     void timestampText()

@@ -26,8 +26,7 @@ std::optional<LoadedClient> &loadedClient()
     return client;
 }
 
-template<typename Fn>
-bool resolve(void *handle, const char *name, Fn *&target)
+template <typename Fn> bool resolve(void *handle, const char *name, Fn *&target)
 {
     target = reinterpret_cast<Fn *>(dlsym(handle, name));
     return target != nullptr;
@@ -83,8 +82,8 @@ struct Attempt
 bool isPlainNotFound(const Attempt &attempt)
 {
     const QString notFound = QString::fromLocal8Bit(std::strerror(ENOENT));
-    return attempt.failure.startsWith(attempt.file + QLatin1String(": "))
-           && attempt.failure.endsWith(notFound);
+    return attempt.failure.startsWith(attempt.file + QLatin1String(": ")) &&
+           attempt.failure.endsWith(notFound);
 }
 
 QString describePlace(const QString &place, const QList<Attempt> &attempts)

@@ -46,9 +46,8 @@ QString connectIdentifier(const QString &server, bool direct)
         return text;
 
     // From the right, so that the colons of an IPv6 host stay with the host.
-    static const QRegularExpression form(
-        QStringLiteral("^(.*):([^:]*):(SID|SN)=(.*)$"),
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(QStringLiteral("^(.*):([^:]*):(SID|SN)=(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch())
         throwBadDirectText(text, QStringLiteral("нет части :SID= или :SN="));
@@ -72,10 +71,9 @@ QString connectIdentifier(const QString &server, bool direct)
     // descriptor clause.
     static const QRegularExpression nameChars(QStringLiteral("^[A-Za-z0-9_$#.-]+$"));
     if (!nameChars.match(name).hasMatch()) {
-        throwBadDirectText(text, QStringLiteral("недопустимое имя %1 \"%2\"")
-                                     .arg(bySid ? QStringLiteral("SID")
-                                                : QStringLiteral("сервиса"),
-                                          name));
+        throwBadDirectText(
+            text, QStringLiteral("недопустимое имя %1 \"%2\"")
+                      .arg(bySid ? QStringLiteral("SID") : QStringLiteral("сервиса"), name));
     }
 
     return QStringLiteral("(DESCRIPTION=(ADDRESS=(PROTOCOL=TCP)(HOST=%1)(PORT=%2))"

@@ -180,8 +180,8 @@ using OCIPasswordChangeFn = sword(OCISvcCtx *svchp, OCIError *errhp, const OraTe
 using OCIStmtPrepare2Fn = sword(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *errhp,
                                 const OraText *stmt, ub4 stmtLength, const OraText *key,
                                 ub4 keyLength, ub4 language, ub4 mode);
-using OCIStmtReleaseFn = sword(OCIStmt *stmtp, OCIError *errhp, const OraText *key,
-                               ub4 keyLength, ub4 mode);
+using OCIStmtReleaseFn = sword(OCIStmt *stmtp, OCIError *errhp, const OraText *key, ub4 keyLength,
+                               ub4 mode);
 using OCIStmtExecuteFn = sword(OCISvcCtx *svchp, OCIStmt *stmtp, OCIError *errhp, ub4 iters,
                                ub4 rowoff, const OCISnapshot *snapIn, OCISnapshot *snapOut,
                                ub4 mode);
@@ -197,8 +197,7 @@ using OCIBindByNameFn = sword(OCIStmt *stmtp, OCIBind **bindpp, OCIError *errhp,
 using OCIDefineByPosFn = sword(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *errhp, ub4 position,
                                void *valuep, sb4 valueSize, ub2 dty, void *indp, ub2 *rlenp,
                                ub2 *rcodep, ub4 mode);
-using OCIParamGetFn = sword(const void *hndlp, ub4 htype, OCIError *errhp, void **parmdpp,
-                            ub4 pos);
+using OCIParamGetFn = sword(const void *hndlp, ub4 htype, OCIError *errhp, void **parmdpp, ub4 pos);
 
 using OCITransCommitFn = sword(OCISvcCtx *svchp, OCIError *errhp, ub4 flags);
 using OCITransRollbackFn = sword(OCISvcCtx *svchp, OCIError *errhp, ub4 flags);
@@ -208,10 +207,9 @@ using OCIServerVersionFn = sword(void *hndlp, OCIError *errhp, OraText *bufp, ub
 using OCIServerRelease2Fn = sword(void *hndlp, OCIError *errhp, OraText *bufp, ub4 bufsz,
                                   ub1 hndltype, ub4 *version, ub4 mode);
 
-using OCILobGetLength2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
-                                 ub8 *lenp);
-using OCILobRead2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp,
-                            ub8 *byteAmount, ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl,
-                            ub1 piece, void *ctxp, void *cbfp, ub2 csid, ub1 csfrm);
+using OCILobGetLength2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *lenp);
+using OCILobRead2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *byteAmount,
+                            ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece,
+                            void *ctxp, void *cbfp, ub2 csid, ub1 csfrm);
 
 } // namespace Oracle::Oci::Api

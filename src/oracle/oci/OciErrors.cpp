@@ -52,10 +52,9 @@ void check(const ClientFunctions &client, OCIError *errorHandle, sword status)
 
 bool isConnectionLostCode(int code)
 {
-    static constexpr std::array codes = {22,    28,    31,    45,    378,   602,   603,
-                                         609,   1012,  1041,  1043,  1089,  1092,  2396,
-                                         3113,  3114,  3122,  3135,  12153, 12537, 12547,
-                                         12570, 12583, 27146, 28511, 56600};
+    static constexpr std::array codes = {
+        22,   28,   31,   45,   378,  602,   603,   609,   1012,  1041,  1043,  1089,  1092,
+        2396, 3113, 3114, 3122, 3135, 12153, 12537, 12547, 12570, 12583, 27146, 28511, 56600};
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 

@@ -73,11 +73,9 @@ public:
     void rollback() override;
 
 private:
-    template<typename Work>
-    auto onConnection(Work work);
+    template <typename Work> auto onConnection(Work work);
     void requireConnection() const;
-    template<typename Handle>
-    Handle *allocate(ub4 type);
+    template <typename Handle> Handle *allocate(ub4 type);
     void logOn(const QByteArray &user, const QByteArray &password);
     QString readServerVersion();
     void releaseHandles();
@@ -93,8 +91,7 @@ private:
     QString m_version;
 };
 
-template<typename Handle>
-Handle *OciSession::allocate(ub4 type)
+template <typename Handle> Handle *OciSession::allocate(ub4 type)
 {
     void *handle = nullptr;
     const sword status = m_client->handleAlloc(m_env, &handle, type, 0, nullptr);
@@ -112,9 +109,8 @@ void OciSession::connect(const ConnectParams &params)
     m_client = &clientLibrary();
 
     try {
-        const sword status = m_client->envNlsCreate(&m_env, OCI_THREADED, nullptr, nullptr,
-                                                    nullptr, nullptr, 0, nullptr, AL32UTF8_ID,
-                                                    AL32UTF8_ID);
+        const sword status = m_client->envNlsCreate(&m_env, OCI_THREADED, nullptr, nullptr, nullptr,
+                                                    nullptr, 0, nullptr, AL32UTF8_ID, AL32UTF8_ID);
         if (status != OCI_SUCCESS) {
             if (!m_env) {
                 throw OracleError(-1, QStringLiteral("Не удалось создать окружение клиента "
@@ -131,9 +127,9 @@ void OciSession::connect(const ConnectParams &params)
                                      sb4(identifier.size()), OCI_DEFAULT));
         m_attached = true;
         m_service = allocate<OCISvcCtx>(OCI_HTYPE_SVCCTX);
-        check(*m_client, m_error,
-              m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_server, 0, OCI_ATTR_SERVER,
-                                m_error));
+        check(
+            *m_client, m_error,
+            m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_server, 0, OCI_ATTR_SERVER, m_error));
         logOn(params.userName.toUtf8(), params.password.toUtf8());
         m_loggedOn = true;
         execute(QString::fromLatin1(SessionFormats), {});
@@ -154,12 +150,10 @@ void OciSession::logOn(const QByteArray &user, const QByteArray &password)
           m_client->attrSet(m_session, OCI_HTYPE_SESSION, const_cast<char *>(user.constData()),
                             ub4(user.size()), OCI_ATTR_USERNAME, m_error));
     check(*m_client, m_error,
-          m_client->attrSet(m_session, OCI_HTYPE_SESSION,
-                            const_cast<char *>(password.constData()), ub4(password.size()),
-                            OCI_ATTR_PASSWORD, m_error));
+          m_client->attrSet(m_session, OCI_HTYPE_SESSION, const_cast<char *>(password.constData()),
+                            ub4(password.size()), OCI_ATTR_PASSWORD, m_error));
     check(*m_client, m_error,
-          m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_session, 0, OCI_ATTR_SESSION,
-                            m_error));
+          m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_session, 0, OCI_ATTR_SESSION, m_error));
     const sword status = m_client->sessionBegin(m_service, m_error, m_session, OCI_CRED_RDBMS,
                                                 logonModeBits(m_params.mode));
     if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO)
@@ -170,14 +164,11 @@ void OciSession::logOn(const QByteArray &user, const QByteArray &password)
 
     const QByteArray newPassword = m_params.newPassword.toUtf8();
     check(*m_client, m_error,
-          m_client->passwordChange(m_service, m_error,
-                                   reinterpret_cast<const OraText *>(user.constData()),
-                                   ub4(user.size()),
-                                   reinterpret_cast<const OraText *>(password.constData()),
-                                   ub4(password.size()),
-                                   reinterpret_cast<const OraText *>(newPassword.constData()),
-                                   ub4(newPassword.size()),
-                                   passwordChangeModeBits(m_params.mode)));
+          m_client->passwordChange(
+              m_service, m_error, reinterpret_cast<const OraText *>(user.constData()),
+              ub4(user.size()), reinterpret_cast<const OraText *>(password.constData()),
+              ub4(password.size()), reinterpret_cast<const OraText *>(newPassword.constData()),
+              ub4(newPassword.size()), passwordChangeModeBits(m_params.mode)));
     // From now on the new password is the one that logs on, for a reconnect too.
     m_params.password = m_params.newPassword;
     m_params.newPassword.clear();
@@ -191,8 +182,7 @@ QString OciSession::readServerVersion()
         check(*m_client, m_error,
               m_client->serverRelease2(m_service, m_error,
                                        reinterpret_cast<OraText *>(banner.data()),
-                                       ub4(banner.size()), OCI_HTYPE_SVCCTX, &packed,
-                                       OCI_DEFAULT));
+                                       ub4(banner.size()), OCI_HTYPE_SVCCTX, &packed, OCI_DEFAULT));
         if (packed != 0)
             return versionFromRelease(packed);
     } else {
@@ -241,8 +231,7 @@ void OciSession::requireConnection() const
 
 // Runs work on the open connection. When the server or the network has dropped it, the handles
 // are let go, so that isConnected() says so and the console can connect again.
-template<typename Work>
-auto OciSession::onConnection(Work work)
+template <typename Work> auto OciSession::onConnection(Work work)
 {
     requireConnection();
     try {
@@ -251,8 +240,7 @@ auto OciSession::onConnection(Work work)
         ub4 serverStatus = OCI_SERVER_NORMAL;
         const bool statusKnown =
             m_client->attrGet(m_server, OCI_HTYPE_SERVER, &serverStatus, nullptr,
-                              OCI_ATTR_SERVER_STATUS, m_error)
-            == OCI_SUCCESS;
+                              OCI_ATTR_SERVER_STATUS, m_error) == OCI_SUCCESS;
         const bool serverGone = statusKnown && serverStatus != OCI_SERVER_NORMAL;
         if (isConnectionLostCode(error.code()) || serverGone)
             releaseHandles();
@@ -283,8 +271,7 @@ void OciSession::callProcedure(const QString &name, const QVariantList &args)
 {
     const QString procedure = name.trimmed();
     if (!isProcedureName(procedure)) {
-        throw OracleError(-1, QStringLiteral("Недопустимое имя процедуры: \"%1\".")
-                                  .arg(procedure));
+        throw OracleError(-1, QStringLiteral("Недопустимое имя процедуры: \"%1\".").arg(procedure));
     }
     QStringList placeholders;
     for (int i = 1; i <= args.size(); ++i)

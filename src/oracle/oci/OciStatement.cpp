@@ -46,8 +46,7 @@ struct Statement::ColumnBuffer
 {
     explicit ColumnBuffer(const ClientFunctions *client)
         : client(client)
-    {
-    }
+    {}
     ~ColumnBuffer()
     {
         if (lob)
@@ -66,7 +65,7 @@ struct Statement::ColumnBuffer
     sb2 indicator = OCI_IND_NOTNULL;
     ub2 returnedLength = 0;
     ub2 returnCode = 0;
-    bool numberSeen = false;   // a NUMBER column has held a value
+    bool numberSeen = false;    // a NUMBER column has held a value
     bool numberAllWhole = true; // every NUMBER value so far was an integer
 };
 
@@ -78,8 +77,8 @@ Statement::Statement(const Connection &connection, const QString &sql)
     try {
         check(c, m_connection.error,
               c.stmtPrepare2(m_connection.service, &m_stmt, m_connection.error,
-                             reinterpret_cast<const OraText *>(text.constData()),
-                             ub4(text.size()), nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+                             reinterpret_cast<const OraText *>(text.constData()), ub4(text.size()),
+                             nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
         ub2 type = 0;
         check(c, m_connection.error,
               c.attrGet(m_stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
@@ -190,14 +189,13 @@ void Statement::bind(const BindList &binds)
         sword status;
         if (bindValue.name.isEmpty()) {
             status = c.bindByPos(m_stmt, &handle, m_connection.error, ++position, b.data, b.size,
-                                 b.type, &b.indicator, nullptr, nullptr, 0, nullptr,
-                                 OCI_DEFAULT);
+                                 b.type, &b.indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
         } else {
             const QByteArray placeholder = ':' + bindValue.name.toUtf8();
             status = c.bindByName(m_stmt, &handle, m_connection.error,
                                   reinterpret_cast<const OraText *>(placeholder.constData()),
-                                  sb4(placeholder.size()), b.data, b.size, b.type,
-                                  &b.indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                                  sb4(placeholder.size()), b.data, b.size, b.type, &b.indicator,
+                                  nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
         }
         check(c, m_connection.error, status);
     }
@@ -229,17 +227,19 @@ void Statement::defineColumn(int position, ColumnBuffer &col)
     OraText *name = nullptr;
     ub4 nameLength = 0;
     try {
-        check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &col.describedType, nullptr,
-                                OCI_ATTR_DATA_TYPE, err));
-        check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &dataSize, nullptr, OCI_ATTR_DATA_SIZE,
-                                err));
-        check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &charSize, nullptr, OCI_ATTR_CHAR_SIZE,
-                                err));
-        check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &col.charsetForm, nullptr,
-                                OCI_ATTR_CHARSET_FORM, err));
+        check(c, err,
+              c.attrGet(param, OCI_DTYPE_PARAM, &col.describedType, nullptr, OCI_ATTR_DATA_TYPE,
+                        err));
+        check(c, err,
+              c.attrGet(param, OCI_DTYPE_PARAM, &dataSize, nullptr, OCI_ATTR_DATA_SIZE, err));
+        check(c, err,
+              c.attrGet(param, OCI_DTYPE_PARAM, &charSize, nullptr, OCI_ATTR_CHAR_SIZE, err));
+        check(c, err,
+              c.attrGet(param, OCI_DTYPE_PARAM, &col.charsetForm, nullptr, OCI_ATTR_CHARSET_FORM,
+                        err));
         check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &name, &nameLength, OCI_ATTR_NAME, err));
-        col.column.name = QString::fromUtf8(reinterpret_cast<const char *>(name),
-                                            qsizetype(nameLength));
+        col.column.name =
+            QString::fromUtf8(reinterpret_cast<const char *>(name), qsizetype(nameLength));
     } catch (...) {
         c.descriptorFree(param, OCI_DTYPE_PARAM);
         throw;
@@ -304,8 +304,9 @@ void Statement::defineColumn(int position, ColumnBuffer &col)
     switch (col.fetchType) {
     case SQLT_CLOB:
     case SQLT_BLOB:
-        check(c, err, c.descriptorAlloc(m_connection.env, reinterpret_cast<void **>(&col.lob),
-                                        OCI_DTYPE_LOB, 0, nullptr));
+        check(c, err,
+              c.descriptorAlloc(m_connection.env, reinterpret_cast<void **>(&col.lob),
+                                OCI_DTYPE_LOB, 0, nullptr));
         value = &col.lob;
         valueSize = sizeof(void *);
         break;
@@ -326,9 +327,9 @@ void Statement::defineColumn(int position, ColumnBuffer &col)
         break;
     }
     OCIDefine *define = nullptr;
-    check(c, err, c.defineByPos(m_stmt, &define, err, ub4(position), value, valueSize,
-                                col.fetchType, &col.indicator, &col.returnedLength,
-                                &col.returnCode, OCI_DEFAULT));
+    check(c, err,
+          c.defineByPos(m_stmt, &define, err, ub4(position), value, valueSize, col.fetchType,
+                        &col.indicator, &col.returnedLength, &col.returnCode, OCI_DEFAULT));
 }
 
 QByteArray Statement::readLob(ColumnBuffer &col)
@@ -345,9 +346,9 @@ QByteArray Statement::readLob(ColumnBuffer &col)
         const ub8 wanted = std::min(LobChunk, length - offset + 1);
         ub8 bytes = characters ? 0 : wanted;
         ub8 chars = characters ? wanted : 0;
-        check(c, err, c.lobRead2(m_connection.service, err, col.lob, &bytes, &chars, offset,
-                                 piece.data(), ub8(piece.size()), OCI_ONE_PIECE, nullptr,
-                                 nullptr, 0, col.charsetForm));
+        check(c, err,
+              c.lobRead2(m_connection.service, err, col.lob, &bytes, &chars, offset, piece.data(),
+                         ub8(piece.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, col.charsetForm));
         const ub8 advanced = characters ? chars : bytes;
         if (advanced == 0)
             break;
@@ -415,8 +416,8 @@ ResultSet Statement::fetchAll()
         return result;
 
     ub4 columnCount = 0;
-    check(c, err, c.attrGet(m_stmt, OCI_HTYPE_STMT, &columnCount, nullptr, OCI_ATTR_PARAM_COUNT,
-                            err));
+    check(c, err,
+          c.attrGet(m_stmt, OCI_HTYPE_STMT, &columnCount, nullptr, OCI_ATTR_PARAM_COUNT, err));
     std::deque<ColumnBuffer> columns;
     for (ub4 i = 0; i < columnCount; ++i)
         defineColumn(int(i) + 1, columns.emplace_back(&c));
@@ -447,8 +448,8 @@ QVariant numberFromText(const QByteArray &text)
     QByteArray number = text.trimmed();
     // The decimal mark follows the session's territory; the server writes no group marks here.
     for (char &ch : number) {
-        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '-' && ch != '+' && ch != 'E'
-            && ch != 'e')
+        if (!std::isdigit(static_cast<unsigned char>(ch)) && ch != '-' && ch != '+' && ch != 'E' &&
+            ch != 'e')
             ch = '.';
     }
     static const QRegularExpression whole(QStringLiteral("^[+-]?[0-9]+$"));

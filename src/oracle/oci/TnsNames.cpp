@@ -25,9 +25,9 @@ struct Token
 
 bool isReserved(QChar c)
 {
-    return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('=')
-           || c == QLatin1Char(',') || c == QLatin1Char('#') || c == QLatin1Char('"')
-           || c == QLatin1Char('\'');
+    return c == QLatin1Char('(') || c == QLatin1Char(')') || c == QLatin1Char('=') ||
+           c == QLatin1Char(',') || c == QLatin1Char('#') || c == QLatin1Char('"') ||
+           c == QLatin1Char('\'');
 }
 
 QList<Token> tokenize(const QString &text)
@@ -129,8 +129,8 @@ private:
             QStringList keys;
             QString value;
             // An entry ends with its line: anything after the value on the same line spoils it.
-            if (readKeys(tokens, i, keys) && readValue(tokens, i, value)
-                && (i >= n || tokens.at(i).atLineStart)) {
+            if (readKeys(tokens, i, keys) && readValue(tokens, i, value) &&
+                (i >= n || tokens.at(i).atLineStart)) {
                 if (keys.size() == 1 && keys.first() == QLatin1String("IFILE")) {
                     if (!value.isEmpty())
                         readFile(QDir::cleanPath(folder.absoluteFilePath(value)), depth + 1);

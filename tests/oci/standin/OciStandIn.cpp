@@ -1,8 +1,9 @@
 // A stand-in for the Oracle client library, for tests only: it exports the entry points the
 // backend loads and carries them out on a demo instance, so the backend's own code runs through
 // dlopen exactly as with a real client. The demo engine has one text type and one date-time type;
-// the describe reports text longer than 4000 bytes as CLOB and date-times with fractions of a
-// second as TIMESTAMP, so that every fetch path of the backend is taken.
+// the describe reports text longer than 4000 bytes as CLOB, and date-times as the type a test
+// chooses (DATE unless they carry fractions of a second), so that every fetch path of the backend
+// is taken.
 
 #include "StandInControl.h"
 
@@ -149,6 +150,7 @@ std::set<OCISession *> &liveSessions()
 }
 
 int g_dropGeneration = 0;
+ub2 g_dateTimeType = TYPE_DATE;
 QByteArray g_lastConnectString;
 
 void setError(OCIError *error, int code, const QString &text)
@@ -237,11 +239,13 @@ QString instanceFor(const QString &identifier, OCIError *error, bool &ok)
             return byService.captured(1).toUpper();
         }
         if (bySid.hasMatch()) {
-            fail(error, 12505, QStringLiteral("TNS:listener does not currently know of SID "
-                                              "given in connect descriptor"));
+            fail(error, 12505,
+                 QStringLiteral("TNS:listener does not currently know of SID "
+                                "given in connect descriptor"));
         } else {
-            fail(error, 12514, QStringLiteral("TNS:listener does not currently know of service "
-                                              "requested in connect descriptor"));
+            fail(error, 12514,
+                 QStringLiteral("TNS:listener does not currently know of service "
+                                "requested in connect descriptor"));
         }
         return {};
     }
@@ -284,9 +288,9 @@ ub2 statementType(const QString &sql)
     static const QRegularExpression first(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
     const QString keyword = first.match(sql).captured(1).toUpper();
     static const QMap<QString, ub2> types = {
-        {"SELECT", 1}, {"WITH", 1},    {"UPDATE", 2},   {"DELETE", 3}, {"INSERT", 4},
-        {"CREATE", 5}, {"DROP", 6},    {"ALTER", 7},    {"BEGIN", 8},  {"DECLARE", 9},
-        {"CALL", 10},  {"MERGE", 16},  {"ROLLBACK", 17}, {"COMMIT", 21}};
+        {"SELECT", 1}, {"WITH", 1},   {"UPDATE", 2},    {"DELETE", 3}, {"INSERT", 4},
+        {"CREATE", 5}, {"DROP", 6},   {"ALTER", 7},     {"BEGIN", 8},  {"DECLARE", 9},
+        {"CALL", 10},  {"MERGE", 16}, {"ROLLBACK", 17}, {"COMMIT", 21}};
     return types.value(keyword, 0);
 }
 
@@ -308,11 +312,21 @@ bool readBind(const OCIBind &bind, QVariant &value, OCIError *error)
     case SQLT_INT: {
         qint64 v = 0;
         switch (size) {
-        case 1: v = *reinterpret_cast<const qint8 *>(data); break;
-        case 2: v = *reinterpret_cast<const qint16 *>(data); break;
-        case 4: v = *reinterpret_cast<const qint32 *>(data); break;
-        case 8: v = *reinterpret_cast<const qint64 *>(data); break;
-        default: fail(error, 3115, "unsupported network datatype or representation"); return false;
+        case 1:
+            v = *reinterpret_cast<const qint8 *>(data);
+            break;
+        case 2:
+            v = *reinterpret_cast<const qint16 *>(data);
+            break;
+        case 4:
+            v = *reinterpret_cast<const qint32 *>(data);
+            break;
+        case 8:
+            v = *reinterpret_cast<const qint64 *>(data);
+            break;
+        default:
+            fail(error, 3115, "unsupported network datatype or representation");
+            return false;
         }
         value = qlonglong(v);
         return true;
@@ -398,8 +412,8 @@ void describe(OCIStmt *stmt)
             p.size = 22;
             break;
         case ColumnType::DateTime:
-            p.type = fractions ? TYPE_TIMESTAMP : TYPE_DATE;
-            p.size = fractions ? 11 : 7;
+            p.type = fractions && g_dateTimeType == TYPE_DATE ? TYPE_TIMESTAMP : g_dateTimeType;
+            p.size = p.type == TYPE_DATE ? 7 : 13;
             break;
         case ColumnType::Raw:
             p.type = TYPE_RAW;
@@ -415,7 +429,8 @@ void describe(OCIStmt *stmt)
 QByteArray numberText(const QVariant &v)
 {
     if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
-        QByteArray text = QByteArray::number(v.toDouble(), 'g', 15).toUpper();
+        QByteArray text =
+            QString::number(v.toDouble(), 'g', QLocale::FloatingPointShortest).toUpper().toLatin1();
         if (text.startsWith("0."))
             text.remove(0, 1);
         else if (text.startsWith("-0."))
@@ -425,15 +440,19 @@ QByteArray numberText(const QVariant &v)
     return QByteArray::number(v.toLongLong());
 }
 
-QByteArray valueText(const QVariant &v, ColumnType type)
+QByteArray valueText(const QVariant &v, ColumnType type, ub2 describedType)
 {
     switch (type) {
     case ColumnType::Integer:
     case ColumnType::Float:
         return numberText(v);
     case ColumnType::DateTime:
-        // The timestamp format the backend sets at logon.
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000")).toUtf8();
+        // The timestamp formats the backend sets at logon.
+        return v.toDateTime()
+            .toString(describedType == TYPE_TIMESTAMP_TZ
+                          ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000 +03:00")
+                          : QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz000"))
+            .toUtf8();
     case ColumnType::Raw:
         return v.toString().toUpper().toUtf8();
     case ColumnType::Text:
@@ -443,8 +462,8 @@ QByteArray valueText(const QVariant &v, ColumnType type)
 }
 
 // Puts one value into a define's buffer; false with an error set when it cannot.
-bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, bool &truncated,
-                OCIError *error)
+bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 describedType,
+                bool &truncated, OCIError *error)
 {
     if (d.code)
         *d.code = 0;
@@ -461,7 +480,7 @@ bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, bool &tr
     switch (d.type) {
     case SQLT_STR:
     case SQLT_CHR: {
-        const QByteArray text = valueText(v, type);
+        const QByteArray text = valueText(v, type, describedType);
         const int room = d.type == SQLT_STR ? int(d.size) - 1 : int(d.size);
         const int n = std::min(int(text.size()), std::max(room, 0));
         std::memcpy(d.value, text.constData(), size_t(n));
@@ -484,7 +503,7 @@ bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, bool &tr
             return false;
         }
         const QDateTime dt = v.toDateTime();
-        OCIDate date{sb2(dt.date().year()), ub1(dt.date().month()), ub1(dt.date().day()),
+        OCIDate date{sb2(dt.date().year()), ub1(dt.date().month()),  ub1(dt.date().day()),
                      ub1(dt.time().hour()), ub1(dt.time().minute()), ub1(dt.time().second())};
         std::memcpy(d.value, &date, sizeof date);
         return true;
@@ -591,13 +610,14 @@ OCILobRead2Fn OCILobRead2;
 
 QuvStandInAddInstanceFn QuvStandInAddInstance;
 QuvStandInSetInstanceDownFn QuvStandInSetInstanceDown;
+QuvStandInSetDateTimeTypeFn QuvStandInSetDateTimeType;
 QuvStandInDropConnectionsFn QuvStandInDropConnections;
 QuvStandInLastConnectStringFn QuvStandInLastConnectString;
 QuvStandInOpenSessionsFn QuvStandInOpenSessions;
 
 sword OCIEnvNlsCreate(OCIEnv **envhpp, ub4, void *, void *(*)(void *, std::size_t),
-                      void *(*)(void *, void *, std::size_t), void (*)(void *, void *),
-                      std::size_t, void **, ub2 charset, ub2 ncharset)
+                      void *(*)(void *, void *, std::size_t), void (*)(void *, void *), std::size_t,
+                      void **, ub2 charset, ub2 ncharset)
 {
     *envhpp = nullptr;
     if (charset != AL32UTF8_ID || ncharset != AL32UTF8_ID)
@@ -611,11 +631,20 @@ sword OCIHandleAlloc(const void *parenth, void **hndlpp, ub4 type, std::size_t, 
     auto *env = static_cast<OCIEnv *>(const_cast<void *>(parenth));
     Handle *handle = nullptr;
     switch (type) {
-    case OCI_HTYPE_ERROR: handle = new OCIError; break;
-    case OCI_HTYPE_SERVER: handle = new OCIServer; break;
-    case OCI_HTYPE_SVCCTX: handle = new OCISvcCtx; break;
-    case OCI_HTYPE_SESSION: handle = new OCISession; break;
-    default: return OCI_INVALID_HANDLE;
+    case OCI_HTYPE_ERROR:
+        handle = new OCIError;
+        break;
+    case OCI_HTYPE_SERVER:
+        handle = new OCIServer;
+        break;
+    case OCI_HTYPE_SVCCTX:
+        handle = new OCISvcCtx;
+        break;
+    case OCI_HTYPE_SESSION:
+        handle = new OCISession;
+        break;
+    default:
+        return OCI_INVALID_HANDLE;
     }
     handle->env = env;
     env->children.insert(handle);
@@ -633,11 +662,20 @@ sword OCIHandleFree(void *hndlp, ub4 type)
     }
     Handle *handle = nullptr;
     switch (type) {
-    case OCI_HTYPE_ERROR: handle = static_cast<OCIError *>(hndlp); break;
-    case OCI_HTYPE_SERVER: handle = static_cast<OCIServer *>(hndlp); break;
-    case OCI_HTYPE_SVCCTX: handle = static_cast<OCISvcCtx *>(hndlp); break;
-    case OCI_HTYPE_SESSION: handle = static_cast<OCISession *>(hndlp); break;
-    default: return OCI_INVALID_HANDLE;
+    case OCI_HTYPE_ERROR:
+        handle = static_cast<OCIError *>(hndlp);
+        break;
+    case OCI_HTYPE_SERVER:
+        handle = static_cast<OCIServer *>(hndlp);
+        break;
+    case OCI_HTYPE_SVCCTX:
+        handle = static_cast<OCISvcCtx *>(hndlp);
+        break;
+    case OCI_HTYPE_SESSION:
+        handle = static_cast<OCISession *>(hndlp);
+        break;
+    default:
+        return OCI_INVALID_HANDLE;
     }
     handle->env->children.erase(handle);
     delete handle;
@@ -695,8 +733,8 @@ sword OCIAttrSet(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub
     }
 }
 
-sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *sizep,
-                 ub4 attrtype, OCIError *error)
+sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *sizep, ub4 attrtype,
+                 OCIError *error)
 {
     switch (trghndltyp) {
     case OCI_HTYPE_STMT: {
@@ -723,10 +761,18 @@ sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *s
     case OCI_DTYPE_PARAM: {
         const auto *param = static_cast<const OCIParam *>(trgthndlp);
         switch (attrtype) {
-        case OCI_ATTR_DATA_TYPE: *static_cast<ub2 *>(attributep) = param->type; break;
-        case OCI_ATTR_DATA_SIZE: *static_cast<ub2 *>(attributep) = param->size; break;
-        case OCI_ATTR_CHAR_SIZE: *static_cast<ub2 *>(attributep) = param->charSize; break;
-        case OCI_ATTR_CHARSET_FORM: *static_cast<ub1 *>(attributep) = param->charsetForm; break;
+        case OCI_ATTR_DATA_TYPE:
+            *static_cast<ub2 *>(attributep) = param->type;
+            break;
+        case OCI_ATTR_DATA_SIZE:
+            *static_cast<ub2 *>(attributep) = param->size;
+            break;
+        case OCI_ATTR_CHAR_SIZE:
+            *static_cast<ub2 *>(attributep) = param->charSize;
+            break;
+        case OCI_ATTR_CHARSET_FORM:
+            *static_cast<ub1 *>(attributep) = param->charsetForm;
+            break;
         case OCI_ATTR_NAME:
             *static_cast<const OraText **>(attributep) =
                 reinterpret_cast<const OraText *>(param->name.constData());
@@ -743,8 +789,8 @@ sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *s
     }
 }
 
-sword OCIErrorGet(void *hndlp, ub4 recordno, OraText *, sb4 *errcodep, OraText *bufp,
-                  ub4 bufsiz, ub4 type)
+sword OCIErrorGet(void *hndlp, ub4 recordno, OraText *, sb4 *errcodep, OraText *bufp, ub4 bufsiz,
+                  ub4 type)
 {
     if (type != OCI_HTYPE_ERROR)
         return OCI_NO_DATA;
@@ -835,8 +881,7 @@ sword OCIStmtPrepare2(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *, const OraT
 {
     auto *statement = new OCIStmt;
     statement->service = svchp;
-    statement->sql =
-        QString::fromUtf8(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength));
+    statement->sql = QString::fromUtf8(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength));
     statement->type = statementType(statement->sql);
     *stmtpp = statement;
     return OCI_SUCCESS;
@@ -871,8 +916,8 @@ sword OCIBindByName(OCIStmt *stmtp, OCIBind **bindpp, OCIError *errhp, const Ora
                                      qsizetype(placeholderLength));
     if (!name.startsWith(QLatin1Char(':')))
         return fail(errhp, 1036, QStringLiteral("illegal variable name/number"));
-    const sword status = OCIBindByPos(stmtp, bindpp, errhp, 0, valuep, valueSize, dty, indp,
-                                      alenp, rcodep, maxarrLength, curelep, mode);
+    const sword status = OCIBindByPos(stmtp, bindpp, errhp, 0, valuep, valueSize, dty, indp, alenp,
+                                      rcodep, maxarrLength, curelep, mode);
     (*bindpp)->name = name.mid(1);
     return status;
 }
@@ -899,9 +944,10 @@ sword OCIStmtExecute(OCISvcCtx *svchp, OCIStmt *stmtp, OCIError *errhp, ub4 iter
             return fail(errhp, 24333, QStringLiteral("zero iteration count"));
         // The demo engine takes procedure calls through its own entry; the block the backend
         // builds for one is handed over as such.
-        static const QRegularExpression call(QStringLiteral(
-            "^\\s*BEGIN\\s+([A-Za-z0-9_$#.\"@]+)\\s*(?:\\(\\s*(:\\d+(?:\\s*,\\s*:\\d+)*)\\s*\\))?"
-            "\\s*;\\s*END;\\s*$"),
+        static const QRegularExpression call(
+            QStringLiteral("^\\s*BEGIN\\s+([A-Za-z0-9_$#.\"@]+)\\s*(?:\\(\\s*(:\\d+(?:\\s*,\\s*:"
+                           "\\d+)*)\\s*\\))?"
+                           "\\s*;\\s*END;\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = call.match(stmtp->sql);
         if (m.hasMatch() && binds.size() == positional.size())
@@ -958,13 +1004,14 @@ sword OCIStmtFetch2(OCIStmt *stmtp, OCIError *errhp, ub4 nrows, ub2 orientation,
         const int column = int(position) - 1;
         if (column < 0 || column >= row.size())
             return fail(errhp, 1007, QStringLiteral("variable not in select list"));
-        if (!writeValue(*define, row[column], stmtp->result.columns[column].type, truncated,
-                        errhp))
+        if (!writeValue(*define, row[column], stmtp->result.columns[column].type,
+                        stmtp->params[column].type, truncated, errhp))
             return OCI_ERROR;
     }
     if (truncated) {
-        setError(errhp, 24345, QStringLiteral("ORA-24345: A Truncation or null fetch error "
-                                              "occurred"));
+        setError(errhp, 24345,
+                 QStringLiteral("ORA-24345: A Truncation or null fetch error "
+                                "occurred"));
         return OCI_SUCCESS_WITH_INFO;
     }
     return OCI_SUCCESS;
@@ -1030,8 +1077,8 @@ sword OCILobGetLength2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, u
 }
 
 sword OCILobRead2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *byteAmount,
-                  ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece, void *, void *,
-                  ub2, ub1)
+                  ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece, void *, void *, ub2,
+                  ub1)
 {
     if (!openSession(svchp, errhp))
         return OCI_ERROR;
@@ -1071,6 +1118,11 @@ void QuvStandInSetInstanceDown(const char *name, int down)
     const QString instance = QString::fromUtf8(name).toUpper();
     if (instances().contains(instance))
         instances()[instance].down = down != 0;
+}
+
+void QuvStandInSetDateTimeType(int type)
+{
+    g_dateTimeType = ub2(type);
 }
 
 void QuvStandInDropConnections()

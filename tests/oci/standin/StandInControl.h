@@ -9,6 +9,9 @@ using QuvStandInAddInstanceFn = void(const char *name, const char *filePath, con
 // Takes an instance down or brings it back: logons to a down instance fail as they do on a
 // server whose instance is not started.
 using QuvStandInSetInstanceDownFn = void(const char *name, int down);
+// The type the describe reports for date-time columns: DATE (12, the default), TIMESTAMP (187),
+// TIMESTAMP WITH TIME ZONE (188) or WITH LOCAL TIME ZONE (232).
+using QuvStandInSetDateTimeTypeFn = void(int type);
 // Drops every open connection, as a network failure or an instance crash would: the next call
 // on each fails with ORA-03113 and later ones with ORA-03114.
 using QuvStandInDropConnectionsFn = void();
