@@ -340,6 +340,8 @@ QByteArray Statement::readLob(ColumnBuffer &col)
 
     ub8 length = 0; // characters of a CLOB, bytes of a BLOB
     check(c, err, c.lobGetLength2(m_connection.service, err, col.lob, &length));
+    // Binary content has no character set form of its own; text keeps the column's.
+    const ub1 form = characters && col.charsetForm == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
     QByteArray content;
     QByteArray piece(int(LobChunk) * (characters ? MaxBytesPerChar : 1), '\0');
     for (ub8 offset = 1; offset <= length;) {
@@ -348,7 +350,7 @@ QByteArray Statement::readLob(ColumnBuffer &col)
         ub8 chars = characters ? wanted : 0;
         check(c, err,
               c.lobRead2(m_connection.service, err, col.lob, &bytes, &chars, offset, piece.data(),
-                         ub8(piece.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, col.charsetForm));
+                         ub8(piece.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, form));
         const ub8 advanced = characters ? chars : bytes;
         if (advanced == 0)
             break;
