@@ -240,9 +240,10 @@ private slots:
         const auto session = connected("SYSTEM", "manager");
         const QDateTime when(QDate(2024, 3, 5), QTime(14, 7, 9));
         const ResultSet rs = session->query(
-            "SELECT :1 AS txt, :2 AS num, :3 AS flt, :4 AS dt, :5 AS nul, :6 AS day FROM dual",
-            positional(
-                {QStringLiteral("Привет, мир"), 42, 2.5, when, QVariant(), QDate(2023, 12, 31)}));
+            "SELECT :1 AS txt, :2 AS num, :3 AS flt, :4 AS dt, :5 AS nul, :6 AS day, "
+            ":7 AS empty, :8 AS yes FROM dual",
+            positional({QStringLiteral("Привет, мир"), 42, 2.5, when, QVariant(),
+                        QDate(2023, 12, 31), QString(""), true}));
         QCOMPARE(rs.rows.size(), 1);
         const QVector<QVariant> &row = rs.rows.first();
         QCOMPARE(rs.columns.at(0).name, QString("TXT"));
@@ -255,6 +256,9 @@ private slots:
         QCOMPARE(rs.columns.at(3).type, ColumnType::DateTime);
         QVERIFY(!row.at(4).isValid());
         QCOMPARE(row.at(5), QVariant(QDateTime(QDate(2023, 12, 31), QTime(0, 0))));
+        // The server holds an empty text as NULL.
+        QVERIFY(!row.at(6).isValid());
+        QCOMPARE(row.at(7), QVariant(qlonglong(1)));
     }
 
     void bindsByName()

@@ -102,13 +102,13 @@ Statement::BindBuffer &Statement::bindBuffer(const QVariant &value)
 {
     BindBuffer &b = m_binds.emplace_back();
     const auto setText = [&b](const QByteArray &bytes) {
-        b.bytes = bytes;
+        // The server takes an empty text for NULL; say so, with a buffer of one byte rather
+        // than none, since a bind of zero length is not a valid one.
+        b.indicator = bytes.isEmpty() ? OCI_IND_NULL : OCI_IND_NOTNULL;
+        b.bytes = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
         b.type = SQLT_CHR;
         b.data = b.bytes.data();
         b.size = sb4(b.bytes.size());
-        // The server takes an empty text for NULL; say so rather than send zero bytes.
-        if (b.bytes.isEmpty())
-            b.indicator = OCI_IND_NULL;
     };
     if (!value.isValid() || value.isNull()) {
         setText(QByteArray());
@@ -166,11 +166,13 @@ Statement::BindBuffer &Statement::bindBuffer(const QVariant &value)
     }
     case QMetaType::QByteArray:
         b.bytes = value.toByteArray();
+        if (b.bytes.isEmpty()) {
+            b.indicator = OCI_IND_NULL;
+            b.bytes = QByteArray(1, '\0');
+        }
         b.type = SQLT_BIN;
         b.data = b.bytes.data();
         b.size = sb4(b.bytes.size());
-        if (b.bytes.isEmpty())
-            b.indicator = OCI_IND_NULL;
         break;
     default:
         setText(value.toString().toUtf8());
