@@ -48,15 +48,45 @@ class TestDemoSecurity : public QObject
 private:
     QTemporaryDir m_dir;
     int m_files = 0;
+    QString m_instance; // the name the latest fresh instance is known by
 
-    // A fresh instance file of the release, opened on its own connection.
+    // A fresh instance file of the release, opened on its own connection, which checks read
+    // and scenarios change directly. Sessions reach it by the name in m_instance.
     std::unique_ptr<Local::SqliteDb> freshInstance(const QString &release = kDefaultRelease)
     {
-        const QString path = m_dir.filePath(QStringLiteral("i%1.db").arg(++m_files));
-        Oracle::Demo::createInstanceFile(path, release);
+        m_instance = QStringLiteral("SECURITY%1").arg(++m_files);
+        const QString path = m_dir.filePath(m_instance + QStringLiteral(".db"));
+        Oracle::Demo::registerInstance(m_instance, path, release);
         auto db = std::make_unique<Local::SqliteDb>();
         db->open(path);
         return db;
+    }
+
+    // A demo session on the latest fresh instance.
+    std::unique_ptr<Oracle::Session> connectAs(const QString &user, const QString &password,
+                                               ConnectMode mode = ConnectMode::Normal,
+                                               const QString &newPassword = {})
+    {
+        auto session = Oracle::Demo::createDemoSession();
+        ConnectParams logon = params(user, password, mode, newPassword);
+        logon.server = m_instance;
+        session->connect(logon);
+        return session;
+    }
+
+    // The seed accounts the statement tests act as, with their passwords.
+    std::unique_ptr<Oracle::Session> sessionOf(const QString &user)
+    {
+        static const QHash<QString, QString> passwords = {{"SYSTEM", "manager"},
+                                                          {"SCOTT", "tiger"},
+                                                          {"HR", "hr"},
+                                                          {"CONNECT_ONLY", "connect"},
+                                                          {"APP_USER", "app_user"},
+                                                          {"REPORT_USER", "report"},
+                                                          {"RA", "x"}};
+        if (user == QLatin1String("SYS"))
+            return connectAs(user, QStringLiteral("change_on_install"), ConnectMode::SysDba);
+        return connectAs(user, passwords.value(user));
     }
 
     // The first column of every row of each query (queries separated by ";"), joined by
@@ -285,12 +315,14 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, sessionUser);
         auto db = freshInstance(release);
-        Security::LogonResult result;
-        const int code = errorOf([&] {
-            result = Security::logon(*db, params(user, password, ConnectMode(mode), newPassword));
-        });
+        std::unique_ptr<Oracle::Session> session;
+        const int code =
+            errorOf([&] { session = connectAs(user, password, ConnectMode(mode), newPassword); });
         QCOMPARE(code, error);
-        QCOMPARE(result.userName, sessionUser);
+        if (session) {
+            const Oracle::ResultSet rows = session->query(QStringLiteral("SELECT USER FROM dual"));
+            QCOMPARE(rows.rows.value(0).value(0).toString(), sessionUser);
+        }
     }
 
     void logonErrorTexts_data()
@@ -318,7 +350,7 @@ private slots:
         QFETCH(QString, text);
         auto db = freshInstance();
         try {
-            Security::logon(*db, params(user, password));
+            connectAs(user, password);
             QFAIL("the logon succeeded");
         } catch (const Oracle::OracleError &error) {
             QCOMPARE(error.text(), text);
@@ -1049,11 +1081,16 @@ private slots:
         QFETCH(QString, check);
         QFETCH(QString, expected);
         auto db = freshInstance();
-        runAs(*db, QStringLiteral("SYS"), setup);
+        if (!setup.isEmpty()) {
+            auto sys = sessionOf(QStringLiteral("SYS"));
+            for (const QString &statement : setup)
+                sys->execute(statement);
+        }
+        auto session = sessionOf(user);
         int code = 0;
         QString text;
         try {
-            QVERIFY(Security::execute(*db, user, sql));
+            session->execute(sql);
         } catch (const Oracle::OracleError &e) {
             code = e.code();
             text = e.text();
@@ -1306,7 +1343,8 @@ private slots:
         QFETCH(QString, check);
         QFETCH(QString, expected);
         auto db = freshInstance(release);
-        QCOMPARE(errorOf([&] { Security::execute(*db, QStringLiteral("SYSTEM"), sql); }), error);
+        auto session = sessionOf(QStringLiteral("SYSTEM"));
+        QCOMPARE(errorOf([&] { session->execute(sql); }), error);
         if (!check.isEmpty())
             QCOMPARE(answer(*db, check), expected);
     }
@@ -1395,15 +1433,42 @@ private slots:
         QFETCH(QString, check);
         QFETCH(QString, expected);
         auto db = freshInstance();
-        int code = 0;
-        try {
-            QVERIFY(Security::callProcedure(*db, user, procedure, args));
-        } catch (const Oracle::OracleError &e) {
-            code = e.code();
-        }
-        QCOMPARE(code, error);
+        auto session = sessionOf(user);
+        QCOMPARE(errorOf([&] { session->callProcedure(procedure, args); }), error);
         if (!check.isEmpty())
             QCOMPARE(answer(*db, check), expected);
+    }
+
+    void resourceManagerBlock()
+    {
+        auto db = freshInstance();
+        auto session = sessionOf(QStringLiteral("SYSTEM"));
+        session->execute(QStringLiteral(
+            "BEGIN\n"
+            "  dbms_resource_manager_privs.grant_switch_consumer_group('SCOTT', 'BATCH_GROUP',"
+            " TRUE);\n"
+            "  dbms_resource_manager.set_initial_consumer_group('SCOTT', 'BATCH_GROUP');\n"
+            "END;"));
+        QCOMPARE(answer(*db, "SELECT initial_rsrc_consumer_group FROM demo_dba_users"
+                             " WHERE username = 'SCOTT'; SELECT grant_option || initial_group"
+                             " FROM demo_dba_rsrc_consumer_group_privs WHERE grantee = 'SCOTT'"),
+                 QStringLiteral("BATCH_GROUP,YESYES"));
+    }
+
+    // The dictionary views show the security family's rows to those who may read them.
+    void dictionaryViews()
+    {
+        auto db = freshInstance();
+        auto system = sessionOf(QStringLiteral("SYSTEM"));
+        system->execute(QStringLiteral("ALTER USER scott ACCOUNT LOCK"));
+        const Oracle::ResultSet rows =
+            system->query(QStringLiteral("SELECT account_status, profile FROM sys.dba_users"
+                                         " WHERE username = :1"),
+                          Oracle::positional({QStringLiteral("SCOTT")}));
+        QCOMPARE(rows.rows.value(0).value(0).toString(), QStringLiteral("LOCKED"));
+        QCOMPARE(rows.rows.value(0).value(1).toString(), QStringLiteral("DEFAULT"));
+        auto plain = sessionOf(QStringLiteral("CONNECT_ONLY"));
+        QCOMPARE(errorOf([&] { plain->query(QStringLiteral("SELECT * FROM dba_users")); }), 942);
     }
 
     void otherProceduresAreNotOurs()

@@ -8,11 +8,16 @@ namespace {
 
 void addRoutine(const QString &name, const QStringList &parameters)
 {
-    registerRoutine({name, parameters, int(parameters.size()),
+    registerRoutine({name,
+                     parameters,
+                     int(parameters.size()),
                      [name](StatementContext &ctx, const QVariantList &args) {
                          Security::callProcedure(ctx.db(), ctx.session().userName, name, args);
                      },
-                     {}, SqlType::Unknown, QString(), false});
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
 }
 
 } // namespace
