@@ -1,11 +1,11 @@
-#include "core/LogPanel.h"
+#include "core/DialogForm.h"
 #include "core/MainDM.h"
+#include "core/MainForm.h"
 #include "core/QvConf.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QSplitter>
-#include <QWidget>
+
+#include <memory>
 
 int main(int argc, char *argv[])
 {
@@ -18,17 +18,18 @@ int main(int argc, char *argv[])
         return 1;
     Core::TQvConf confStore(dataModule);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quvinta for Oracle"));
-    window.resize(1024, 700);
-    auto *splitter = new QSplitter(Qt::Vertical, &window);
-    splitter->addWidget(new QWidget(splitter));
-    auto *logPanel = new Core::LogPanel(dataModule.Log(), splitter);
-    splitter->addWidget(logPanel);
-    splitter->setStretchFactor(0, 1);
-    splitter->setSizes({560, 140});
-    QObject::connect(logPanel, &Core::LogPanel::closeRequested, logPanel, &QWidget::hide);
-    window.setCentralWidget(splitter);
-    window.show();
+    std::unique_ptr<Core::TMainForm> mainForm;
+    try {
+        mainForm = std::make_unique<Core::TMainForm>();
+    } catch (const std::exception &e) {
+        // The configuration database could not be read.
+        Core::ShowError(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    // Without a connection there is nothing to administer: the dialog was cancelled or every
+    // attempt failed, and the reason has been shown.
+    if (!mainForm->Start(app.arguments().mid(1)))
+        return 1;
+    mainForm->show();
     return app.exec();
 }

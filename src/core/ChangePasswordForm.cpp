@@ -1,0 +1,65 @@
+#include "ChangePasswordForm.h"
+
+#include "DialogForm.h"
+#include "Modal.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Core {
+
+TChangePassForm::TChangePassForm(const QString &userName, QWidget *parent)
+    : QDialog(parent)
+    , m_password(new QLineEdit(this))
+    , m_confirm(new QLineEdit(this))
+{
+    setWindowTitle(QStringLiteral("Смена пароля пользователя") + QLatin1Char(' ') + userName);
+    setObjectName(QStringLiteral("ChangePassForm"));
+
+    m_password->setObjectName(QStringLiteral("ePassword"));
+    m_confirm->setObjectName(QStringLiteral("eConfirm"));
+    for (QLineEdit *edit : {m_password, m_confirm}) {
+        edit->setEchoMode(QLineEdit::Password);
+        edit->setMinimumWidth(180);
+    }
+
+    auto *fields = new QFormLayout;
+    fields->addRow(QStringLiteral("Новый пароль:"), m_password);
+    fields->addRow(QStringLiteral("Повторить пароль:"), m_confirm);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QStringLiteral("Сменить"), QDialogButtonBox::AcceptRole);
+    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
+    m_ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(11, 11, 11, 11);
+    layout->addLayout(fields);
+    layout->addWidget(buttons);
+    setFixedSize(sizeHint());
+
+    m_password->setFocus();
+}
+
+bool ChangePassword(const QString &userName, QString &password)
+{
+    TChangePassForm form(userName, QApplication::activeWindow());
+    for (;;) {
+        if (execModal(form) != QDialog::Accepted)
+            return false;
+        const QString first = form.ePassword()->text();
+        if (first.compare(form.eConfirm()->text(), Qt::CaseInsensitive) == 0) {
+            password = first;
+            return true;
+        }
+        ShowWarning(QStringLiteral("Введённые пароли не совпадают"));
+    }
+}
+
+} // namespace Core

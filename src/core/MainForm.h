@@ -1,0 +1,184 @@
+#pragma once
+
+#include "MainWindowLink.h"
+#include "NavigatorTable.h"
+#include "QvConf.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabWidget;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace Core {
+
+class LogPanel;
+class MainConnection;
+
+// An entry of the start-form list: a navigator entry's full caption (or caption) and number.
+struct StartForm
+{
+    QString Caption;
+    int Number = -1;
+};
+
+// Opens a command's form: activates its tab when open, else creates the form and docks it with
+// ShowInTab. Each subsystem installs the openers of its commands.
+using FormOpener = std::function<void(const FormRequest &request)>;
+
+// The console's only top-level window: the navigator, favourites and start menu over the command
+// table, the forms in tabs, the operation log, the profile box and the connection commands.
+class TMainForm : public QMainWindow, public MainWindowLink, public WindowSettingsHost
+{
+    Q_OBJECT
+
+public:
+    // Builds the window and reads the global settings (window placement, panels, last profile).
+    // The data module and the configuration store must exist.
+    explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // Connects at start-up: the first argument, upper-cased, as a connect string, else (or when
+    // that fails) the connection dialog; then the profile's skin. False without a connection.
+    bool Start(const QStringList &arguments);
+
+    void SetOpener(const QString &commandName, const FormOpener &opener);
+    QAction *Command(const QString &commandName) const;
+    // Selects the navigator entry with the number and runs its command.
+    void RunNavAction(int number);
+
+    // --- Tabs
+    // Docks a created form (its window title is the tab caption) in a new active tab.
+    void ShowInTab(QWidget *form);
+    // Activates the first tab whose caption equals the text exactly.
+    bool ActivateTab(const QString &caption);
+    void CloseTab(int index);
+    void CloseActiveTab();
+    // Closes every tab but the active one and those of the same caption, last to first.
+    void CloseOtherTabs();
+    // What the connection commands do with the tabs of the previous session.
+    void CloseAllTabs();
+    void UpdateCaption();
+    void BuildFormsMenu();
+
+    void AddLog(const QString &text, bool stamped);
+
+    // --- After every connection
+    void BuildNavigator() override;
+    void FillProfileBox() override;
+    QString ProfileCaption() const override;
+    void ShowConnectedProfile(const QString &caption) override;
+
+    WindowSettings TakeWindowSettings() override;
+    void ApplyWindowSettings(const WindowSettings &settings) override;
+
+    const QVector<StartForm> &StartForms() const { return m_startForms; }
+
+    // --- Favourites
+    void AddToFavorites();
+    void RemoveFromFavorites();
+    void MoveFavoriteUp();
+    void MoveFavoriteDown();
+
+    // --- Connection commands
+    void ConnectCommand();
+    void ReconnectCommand();
+    void DisconnectCommand();
+    // The profile chosen in the profile box becomes the connection, after a question.
+    void cmbProfileSelect(int index);
+
+    // Applies a skin by name: a Qt style, or a style sheet of the Skins folder.
+    void SetSkin(const QString &name);
+    QString ApplicationTitle() const { return m_applicationTitle; }
+
+    QTreeWidget *vstNav() const { return m_nav; }
+    QTreeWidget *vstFavorites() const { return m_favorites; }
+    QTabWidget *pcMain() const { return m_pages; }
+    QComboBox *cmbProfile() const { return m_profileBox; }
+    QToolButton *sbtnForms() const { return m_formsButton; }
+    QToolButton *sbtnClose() const { return m_closeButton; }
+    QLabel *CaptionLabel() const { return m_captionLabel; }
+    QLabel *StatusPanel(int index) const { return m_statusPanels.value(index); }
+    QMenu *StartMenu() const { return m_startMenu; }
+    QMenu *FormsMenu() const { return m_formsMenu; }
+    QMenu *SkinsMenu() const { return m_skinsMenu; }
+    QWidget *NavPanel() const { return m_navPanel; }
+    LogPanel *LogView() const { return m_logPanel; }
+    QAction *actNavPanel() const { return m_navPanelAction; }
+    QAction *actLogPanel() const { return m_logPanelAction; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void createCommands();
+    void createToolPanel();
+    void createNavPanel();
+    void createWorkArea();
+    void createStatusBar();
+    void buildStartMenu();
+    void buildSkinsMenu();
+    void runCommand(const NavCommand &command);
+    void navClicked(QTreeWidget *tree, QTreeWidgetItem *item);
+    void writeFavorites();
+    void moveFavorite(int offset);
+    void selectProfileItem(const QString &profileName);
+    // Logs the main connection on with the current profile's values and the password given.
+    void connectFromProfile(const QString &password);
+    void closeTabForm(int index);
+    void afterTabsChanged();
+    void placeWindow(int command);
+    void setTrayEnabled(bool enabled);
+    void showTabMenu(const QPoint &position);
+
+    std::unique_ptr<MainConnection> m_connection;
+    QHash<QString, QAction *> m_commands;
+    QHash<QString, FormOpener> m_openers;
+    QVector<StartForm> m_startForms;
+    bool m_startFormPending = true;
+    QString m_applicationTitle;
+    QString m_skinsFolder;
+    bool m_extendedBorders = false;
+    bool m_minimizingAnimation = false;
+    bool m_trayEnabled = false;
+
+    QAction *m_connectAction = nullptr;
+    QAction *m_reconnectAction = nullptr;
+    QAction *m_disconnectAction = nullptr;
+    QAction *m_navPanelAction = nullptr;
+    QAction *m_logPanelAction = nullptr;
+    QToolButton *m_skinButton = nullptr;
+    QMenu *m_skinsMenu = nullptr;
+    QMenu *m_startMenu = nullptr;
+    QHash<QString, QMenu *> m_startSubmenus;
+    QComboBox *m_profileBox = nullptr;
+    QSplitter *m_logSplitter = nullptr;
+    QSplitter *m_navSplitter = nullptr;
+    QWidget *m_navPanel = nullptr;
+    QTreeWidget *m_nav = nullptr;
+    QTreeWidget *m_favorites = nullptr;
+    QLabel *m_captionLabel = nullptr;
+    QToolButton *m_formsButton = nullptr;
+    QToolButton *m_closeButton = nullptr;
+    QMenu *m_formsMenu = nullptr;
+    QTabWidget *m_pages = nullptr;
+    LogPanel *m_logPanel = nullptr;
+    QVector<QLabel *> m_statusPanels;
+    QSystemTrayIcon *m_tray = nullptr;
+};
+
+// The main window while it exists.
+extern TMainForm *MainForm;
+
+} // namespace Core
