@@ -7,6 +7,7 @@ SELECT julianday('now', 'localtime') AS now,
        coalesce((SELECT startup_time FROM "demo_v$instance"),
                 julianday('now', 'localtime') - 1.37) AS startup,
        coalesce((SELECT dbid FROM "demo_v$database"), 1234567890) AS dbid,
+       coalesce((SELECT db_unique_name FROM "demo_v$database"), 'demo') AS unique_name,
        coalesce((SELECT value FROM demo_x_settings WHERE name = 'release'), '19.0.0.0.0')
            AS release,
        coalesce((SELECT host_name FROM "demo_v$instance"), 'dbsrv01') AS host,
@@ -63,7 +64,8 @@ INSERT INTO demo_dba_hist_database_instance (
     last_ash_sample_id, platform_name, cdb, edition, db_unique_name, database_role,
     cdb_root_dbid, con_id, startup_time_tz)
 SELECT e.dbid, 1, x.startup_time, 'NO', e.release, 'DEMO', e.instance, e.host,
-       x.last_ash, 'Linux x86 64-bit', 'NO', 'EE', 'DEMO', 'PRIMARY', e.dbid, 0, x.startup_time
+       x.last_ash, 'Linux x86 64-bit', 'NO', 'EE', e.unique_name, 'PRIMARY', e.dbid, 0,
+       x.startup_time
   FROM (SELECT startup - 31.77 AS startup_time, 2631870 AS last_ash FROM demo_x_awr_env
         UNION ALL SELECT startup - 12.41, 3702944 FROM demo_x_awr_env
         UNION ALL SELECT startup, 3821166 FROM demo_x_awr_env) x
