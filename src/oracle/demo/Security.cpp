@@ -48,19 +48,24 @@ public:
     {
         if (m_params.password.isEmpty())
             raise(1005, QStringLiteral("null password given; logon denied"));
-        Local::Statement row = m_db.prepare(QStringLiteral(
-            "SELECT user_id, account_status, julianday('now','localtime') - lock_date,"
-            " julianday('now','localtime') - expiry_date, authentication_type, password"
-            " FROM demo_dba_users WHERE username = ?"));
-        row.bind(1, m_user);
-        if (!row.step())
-            denied();
-        m_userId = row.intValue(0);
-        m_status = AccountStatus::parse(row.textValue(1));
-        const QVariant sinceLock = row.value(2);
-        const QVariant sinceExpiry = row.value(3);
-        const bool byPassword =
-            row.textValue(4) == QLatin1String("PASSWORD") || (row.isNull(4) && row.isNull(5));
+        QVariant sinceLock;
+        QVariant sinceExpiry;
+        bool byPassword = false;
+        {
+            Local::Statement row = m_db.prepare(QStringLiteral(
+                "SELECT user_id, account_status, julianday('now','localtime') - lock_date,"
+                " julianday('now','localtime') - expiry_date, authentication_type, password"
+                " FROM demo_dba_users WHERE username = ?"));
+            row.bind(1, m_user);
+            if (!row.step())
+                denied();
+            m_userId = row.intValue(0);
+            m_status = AccountStatus::parse(row.textValue(1));
+            sinceLock = row.value(2);
+            sinceExpiry = row.value(3);
+            byPassword =
+                row.textValue(4) == QLatin1String("PASSWORD") || (row.isNull(4) && row.isNull(5));
+        }
         m_profile = userProfile(m_db, m_user);
 
         endTimedLock(sinceLock);

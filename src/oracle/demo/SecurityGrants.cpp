@@ -126,18 +126,8 @@ void requirePrivilegeAdmin(const Context &context, const QString &privilege)
 
 void requireRoleAdmin(const Context &context, const QString &role)
 {
-    if (context.has(QStringLiteral("GRANT ANY ROLE")))
-        return;
-    QStringList holders = enabledRoles(context.db, context.currentUser);
-    holders << context.currentUser;
-    for (const QString &holder : std::as_const(holders)) {
-        if (exists(context.db,
-                   QStringLiteral("SELECT 1 FROM demo_dba_role_privs WHERE grantee = ?"
-                                  " AND granted_role = ? AND admin_option = 'YES'"),
-                   {holder, role}))
-            return;
-    }
-    raise(1932, QStringLiteral("ADMIN option not granted for role '%1'").arg(role));
+    if (!context.has(QStringLiteral("GRANT ANY ROLE")) && !context.holdsAdminOption(role))
+        raise(1932, QStringLiteral("ADMIN option not granted for role '%1'").arg(role));
 }
 
 QStringList grantablePrivileges(Local::SqliteDb &db)

@@ -18,6 +18,8 @@ struct Context
     // ORA-01031 unless the current user holds the system privilege.
     void require(const QString &privilege) const;
     bool has(const QString &privilege) const;
+    // Holds the role with the admin option, itself or through a role it has.
+    bool holdsAdminOption(const QString &role) const;
 };
 
 void createUser(const Context &context, Parser &parser);

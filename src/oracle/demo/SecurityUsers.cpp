@@ -510,12 +510,7 @@ void setRolePassword(Local::SqliteDb &db, const QString &role, const RoleAuthent
 // ALTER ROLE and DROP ROLE need the ANY privilege or the role held with the admin option.
 void requireRoleAdmin(const Context &context, const QString &role, const QString &anyPrivilege)
 {
-    if (context.has(anyPrivilege))
-        return;
-    if (!exists(context.db,
-                QStringLiteral("SELECT 1 FROM demo_dba_role_privs WHERE grantee = ?"
-                               " AND granted_role = ? AND admin_option = 'YES'"),
-                {context.currentUser, role}))
+    if (!context.has(anyPrivilege) && !context.holdsAdminOption(role))
         raise(1031, QStringLiteral("insufficient privileges"));
 }
 
@@ -661,6 +656,20 @@ void Context::require(const QString &privilege) const
 bool Context::has(const QString &privilege) const
 {
     return holdsSystemPrivilege(db, currentUser, privilege, false);
+}
+
+bool Context::holdsAdminOption(const QString &role) const
+{
+    QStringList holders = enabledRoles(db, currentUser);
+    holders << currentUser;
+    for (const QString &holder : std::as_const(holders)) {
+        if (exists(db,
+                   QStringLiteral("SELECT 1 FROM demo_dba_role_privs WHERE grantee = ?"
+                                  " AND granted_role = ? AND admin_option = 'YES'"),
+                   {holder, role}))
+            return true;
+    }
+    return false;
 }
 
 void insertUser(const Context &context, const QString &name, const QString &password)

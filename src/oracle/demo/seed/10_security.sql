@@ -2,13 +2,14 @@
 -- sample schemas and a few application users, the privileges that tie them together, the
 -- resource manager's consumer groups, and the objects that object grants point at.
 --
--- Accounts to try the logon paths with (password in brackets):
---   SYS (change_on_install, AS SYSDBA only), SYSTEM (manager), SCOTT (tiger), HR (hr),
---   DBSNMP (dbsnmp), LOCKED_USER (locked; locked), EXPIRED_USER (expired; expired),
---   GRACE_USER (grace; in its grace period), TIMED_USER (timed; locked after failed logons),
---   CONNECT_ONLY (connect; only CONNECT), APP_USER (app_user), REPORT_USER (report),
---   BATCH_USER (batch), ADMIN_DBA (admin_dba; DBA, may connect AS SYSDBA),
---   MONITOR_USER (monitor). The other Oracle accounts use their name in lower case.
+-- Accounts to try the logon paths with, user/password:
+--   SYS/change_on_install (AS SYSDBA or AS SYSOPER only), SYSTEM/manager, SCOTT/tiger, HR/hr,
+--   DBSNMP/dbsnmp, CONNECT_ONLY/connect (nothing but CONNECT), APP_USER/app_user,
+--   REPORT_USER/report, BATCH_USER/batch, MONITOR_USER/monitor,
+--   ADMIN_DBA/admin_dba (DBA, may also connect AS SYSDBA),
+--   LOCKED_USER/locked (locked), TIMED_USER/timed (locked after ten failed logons),
+--   EXPIRED_USER/expired (password expired), GRACE_USER/grace (in its grace period).
+--   The other Oracle accounts use their name in lower case; most are expired and locked.
 --
 -- Passwords are kept only as verifiers: SHA-256 of the user name, a NUL character and the
 -- password, once as typed and once in upper case (older releases ignore the case).
