@@ -661,9 +661,11 @@ QString formatNumber(double value, const QString &formatText)
         int firstNonSpace = 0;
         while (firstNonSpace < body.size() && body[firstNonSpace] == QLatin1Char(' '))
             ++firstNonSpace;
-        // Without a sign element a blank stands where a minus would go.
-        result = (fill ? QStringLiteral(" ") : QString())
-                 + body.insert(firstNonSpace, negative ? QStringLiteral("-") : QString());
+        // Without a sign element the first position is kept for a minus.
+        if (negative)
+            result = body.insert(firstNonSpace, QLatin1Char('-'));
+        else
+            result = (fill ? QStringLiteral(" ") : QString()) + body;
     }
     return fill ? result : result.trimmed();
 }
