@@ -5,6 +5,7 @@
 // Oracle views the console queries.
 
 #include "oracle/demo/DemoInstances.h"
+#include "oracle/demo/SqlFunctions.h"
 #include "local/SqliteDb.h"
 
 #include <QCryptographicHash>
@@ -45,14 +46,19 @@ void TestDemoSeed::initTestCase()
     const QString path = m_dir.filePath(QStringLiteral("seed.db"));
     Oracle::Demo::createInstanceFile(path, QStringLiteral("19.0.0.0.0"));
     m_db.open(path);
+    // The views call the engine's functions; without a session they answer NULL.
+    Oracle::Demo::registerSqlFunctions(m_db, nullptr);
 }
 
 qint64 TestDemoSeed::count(const QString &sql)
 {
-    auto statement = m_db.prepare(sql);
-    if (!statement.step())
+    try {
+        auto statement = m_db.prepare(sql);
+        return statement.step() ? statement.intValue(0) : -1;
+    } catch (const Local::SqliteError &error) {
+        qWarning("%s", qPrintable(error.message()));
         return -1;
-    return statement.intValue(0);
+    }
 }
 
 void TestDemoSeed::rowsFindWhatTheyName_data()
@@ -563,6 +569,7 @@ void TestDemoSeed::auditViewsExistInEveryRelease()
     Oracle::Demo::createInstanceFile(path, release);
     Local::SqliteDb db;
     db.open(path, Local::SqliteDb::Mode::ReadOnly);
+    Oracle::Demo::registerSqlFunctions(db, nullptr);
     for (const char *view : {"dba_audit_trail", "dba_audit_session", "dba_audit_statement",
                              "dba_audit_object", "dba_audit_exists"}) {
         auto statement = db.prepare(QStringLiteral("SELECT count(*) FROM %1").arg(view));
