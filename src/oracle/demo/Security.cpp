@@ -3,6 +3,8 @@
 #include "SecurityInternal.h"
 #include "SecurityStatements.h"
 
+#include <QRegularExpression>
+
 namespace Oracle::Demo::Security {
 
 using namespace Internal;
@@ -215,20 +217,17 @@ QString anyPrivilegeFor(const QString &privilege, const QString &objectType)
 
 using Handler = void (*)(const Context &, Parser &);
 
-Handler handlerFor(const QVector<Token> &tokens, int *keywords)
+// The family's statement that starts with these words, and how many of them name it.
+Handler handlerFor(const QStringList &words, int *keywords)
 {
-    auto word = [&tokens](int index) {
-        const Token &token = tokens.value(index);
-        return token.kind == Token::Kind::Word ? token.text : QString();
-    };
-    const QString first = word(0);
+    const QString first = words.value(0);
     *keywords = 1;
     if (first == QLatin1String("GRANT"))
         return grant;
     if (first == QLatin1String("REVOKE"))
         return revoke;
     *keywords = 2;
-    const QString second = word(1);
+    const QString second = words.value(1);
     struct Entry
     {
         const char *verb;
@@ -247,6 +246,14 @@ Handler handlerFor(const QVector<Token> &tokens, int *keywords)
             return entry.handler;
     }
     return nullptr;
+}
+
+// The first two words of a statement, upper case, read without the tokenizer.
+QStringList leadingWords(const QString &sql)
+{
+    static const QRegularExpression words(QStringLiteral("^\\s*([A-Za-z]+)\\s*([A-Za-z]*)"));
+    const QRegularExpressionMatch match = words.match(sql);
+    return {match.captured(1).toUpper(), match.captured(2).toUpper()};
 }
 
 } // namespace
@@ -305,9 +312,20 @@ bool hasObjectPrivilege(Local::SqliteDb &db, const QString &userName, const QStr
 
 bool execute(Local::SqliteDb &db, const QString &currentUser, const QString &sql)
 {
-    QVector<Token> tokens = tokenize(sql);
     int keywords = 0;
-    const Handler handler = handlerFor(tokens, &keywords);
+    QVector<Token> tokens;
+    try {
+        tokens = tokenize(sql);
+    } catch (const OracleError &) {
+        // Text that cannot be read is the business of the family the statement belongs to.
+        if (!handlerFor(leadingWords(sql), &keywords))
+            return false;
+        throw;
+    }
+    QStringList words;
+    for (int i = 0; i < 2 && tokens.value(i).type == Token::Type::Identifier; ++i)
+        words << tokens.value(i).value;
+    const Handler handler = handlerFor(words, &keywords);
     if (!handler)
         return false;
     Parser parser(std::move(tokens));

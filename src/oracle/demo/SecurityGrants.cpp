@@ -20,13 +20,13 @@ QVector<GrantItem> grantItems(Parser &parser, const QString &terminator)
     QVector<GrantItem> items;
     do {
         GrantItem item;
-        if (parser.peek().kind == Token::Kind::Quoted) {
-            item.name = parser.next().text;
+        if (parser.peek().type == Token::Type::QuotedIdentifier) {
+            item.name = parser.next().value;
             item.quoted = true;
         } else {
             QStringList words;
-            while (parser.peek().kind == Token::Kind::Word) {
-                const QString word = parser.peek().text;
+            while (parser.peek().type == Token::Type::Identifier) {
+                const QString word = parser.peek().value;
                 // ON ends the list, except as the first word of ON COMMIT REFRESH.
                 const bool onCommit =
                     words.isEmpty() && parser.peekWord(QStringLiteral("COMMIT"), 1);
@@ -396,8 +396,8 @@ ObjectRef objectRef(const Context &context, Parser &parser)
     Local::SqliteDb &db = context.db;
     const QString missing = QStringLiteral("missing identifier");
     ObjectRef ref;
-    const bool nameFollows =
-        parser.peek(1).kind == Token::Kind::Word || parser.peek(1).kind == Token::Kind::Quoted;
+    const bool nameFollows = parser.peek(1).type == Token::Type::Identifier ||
+                             parser.peek(1).type == Token::Type::QuotedIdentifier;
     if (parser.peekWord(QStringLiteral("DIRECTORY")) && nameFollows) {
         parser.next();
         ref = {QStringLiteral("SYS"), parser.name(931, missing), QString()};

@@ -1,31 +1,23 @@
 #pragma once
 
+#include "SqlTokenizer.h"
+
 #include <QString>
 #include <QVector>
 
-// Reading the text of a security statement: Oracle's tokens and the few shapes every statement
-// of the family is built from. Errors are thrown only once a statement is known to be ours.
+// Reading the text of a security statement over the engine's tokens: the few shapes every
+// statement of the family is built from.
 namespace Oracle::Demo::Security::Internal {
 
-struct Token
-{
-    enum class Kind { Word, Quoted, String, Number, Symbol, Bad, End };
-    Kind kind = Kind::End;
-    QString text; // a Word upper-cased, a Quoted or String as written inside its quotes
-    QString raw;  // as typed: passwords keep their case
-};
-
-QVector<Token> tokenize(const QString &sql);
+using Oracle::Demo::Token;
 
 class Parser
 {
 public:
-    explicit Parser(QVector<Token> tokens)
-        : m_tokens(std::move(tokens))
-    {}
+    explicit Parser(QVector<Token> tokens);
 
     const Token &peek(int ahead = 0) const;
-    bool atEnd() const { return peek().kind == Token::Kind::End; }
+    bool atEnd() const { return peek().type == Token::Type::End; }
     bool peekWord(const QString &word, int ahead = 0) const;
     bool peekSymbol(QChar symbol) const;
     bool acceptWord(const QString &word);

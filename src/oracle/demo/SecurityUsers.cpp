@@ -81,9 +81,9 @@ Authentication authentication(Parser &parser, UserClauses *clauses)
         raise(922, QStringLiteral("missing or invalid option"));
     }
     if (result.kind != Authentication::Kind::Password && parser.acceptWord(QStringLiteral("AS"))) {
-        if (parser.peek().kind != Token::Kind::String)
+        if (parser.peek().type != Token::Type::String)
             raise(922, QStringLiteral("missing or invalid option"));
-        result.externalName = parser.next().text;
+        result.externalName = parser.next().value;
     }
     return result;
 }
@@ -600,12 +600,12 @@ QString limitValue(const Context &context, Parser &parser, const Resource &resou
         return limitText(parser.size());
     case Resource::Kind::Integer: {
         const Token &token = parser.peek();
-        if (token.kind != Token::Kind::Number || token.text.contains(QLatin1Char('.')))
+        if (token.type != Token::Type::Number || token.value.contains(QLatin1Char('.')))
             invalidLimit();
         parser.next();
-        if (token.text.toDouble() <= 0)
+        if (token.value.toDouble() <= 0)
             invalidLimit();
-        return limitText(token.text.toDouble());
+        return limitText(token.value.toDouble());
     }
     case Resource::Kind::Expression: {
         const double number = parser.numberExpression();
@@ -627,10 +627,11 @@ QMap<QString, QString> limitClauses(const Context &context, Parser &parser, bool
         const Token &token = parser.peek();
         const Resource *resource = nullptr;
         for (const Resource &candidate : kResources) {
-            if (token.kind == Token::Kind::Word && token.text == QLatin1String(candidate.name))
+            if (token.type == Token::Type::Identifier &&
+                token.value == QLatin1String(candidate.name))
                 resource = &candidate;
         }
-        if (!resource || limits.contains(token.text))
+        if (!resource || limits.contains(token.value))
             raise(2376, QStringLiteral("invalid or redundant resource"));
         parser.next();
         limits.insert(QLatin1String(resource->name),
