@@ -86,12 +86,6 @@ private slots:
         m_dropConnections = control<QuvStandInDropConnectionsFn>("QuvStandInDropConnections");
         m_lastConnectString = control<QuvStandInLastConnectStringFn>("QuvStandInLastConnectString");
         m_openSessions = control<QuvStandInOpenSessionsFn>("QuvStandInOpenSessions");
-
-        // Until the demo engine accepts logons there is nothing to run these tests against.
-        addInstance("T19");
-        auto probe = Oci::createOciSession();
-        if (connectError(*probe, {"SYSTEM", "manager", "T19", false, {}, {}}) == 1034)
-            QSKIP("the demo instance does not accept logons yet");
     }
 
     void init() { addInstance("T19"); }
