@@ -1,3 +1,4 @@
+#include "DemoTestInstance.h"
 #include "oracle/demo/DemoInstances.h"
 #include "oracle/demo/Dictionary.h"
 #include "oracle/demo/SqlFunctions.h"
@@ -18,6 +19,9 @@ private slots:
     void baseTablesFollowTheTsv();
     void viewsByRelease_data();
     void viewsByRelease();
+    void viewsThroughOracleSql_data();
+    void viewsThroughOracleSql();
+    void freshCopies();
 
 private:
     QTemporaryDir m_dir;
@@ -94,6 +98,51 @@ void TestDemoDictionary::viewsByRelease()
         while (select.step()) {
         }
     }
+}
+
+void TestDemoDictionary::viewsThroughOracleSql_data()
+{
+    viewsByRelease_data();
+}
+
+// Every view answers SELECT * as the console would ask it, with the release's columns in the
+// documented order; a view that came later does not exist.
+void TestDemoDictionary::viewsThroughOracleSql()
+{
+    QFETCH(QString, release);
+    DemoTestInstance instance(release);
+    auto sys = instance.sys();
+    for (const DictionaryView &view : Dictionary::instance().views()) {
+        const auto columns = view.columnsIn(release);
+        const QString sql = QStringLiteral("SELECT * FROM %1").arg(view.name);
+        try {
+            const Oracle::ResultSet result = sys->query(sql);
+            QVERIFY2(!columns.isEmpty(), qPrintable(view.name));
+            QStringList expected;
+            for (const DictionaryColumn &column : columns)
+                expected << column.name;
+            QStringList actual;
+            for (const Oracle::Column &column : result.columns)
+                actual << column.name;
+            QCOMPARE(actual, expected);
+        } catch (const Oracle::OracleError &error) {
+            QVERIFY2(columns.isEmpty(), qPrintable(view.name + QLatin1String(": ") + error.text()));
+            QCOMPARE(error.code(), 942);
+        }
+    }
+}
+
+void TestDemoDictionary::freshCopies()
+{
+    // A copy starts from the seed, whatever was done to another one.
+    DemoTestInstance first;
+    first.sys()->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 999 SCOPE = MEMORY"));
+    DemoTestInstance second;
+    const QString value = QStringLiteral("SELECT value FROM v$parameter WHERE name = 'open_cursors'");
+    QCOMPARE(second.sys()->query(value).rows.first().first().toString(), QStringLiteral("300"));
+    // Resetting an instance seeds it again.
+    Oracle::Demo::resetInstance(first.name());
+    QCOMPARE(first.sys()->query(value).rows.first().first().toString(), QStringLiteral("300"));
 }
 
 QTEST_GUILESS_MAIN(TestDemoDictionary)

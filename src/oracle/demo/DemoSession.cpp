@@ -809,7 +809,8 @@ void DemoSession::runDdl(const std::function<bool()> &body, const QString &sql)
             m_db.exec(QStringLiteral("COMMIT"));
             m_inTransaction = false;
         }
-        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        // Deferred: a KILL must be able to end its victim's transaction before it writes.
+        m_db.exec(QStringLiteral("BEGIN"));
     } catch (const Local::SqliteError &error) {
         throw translateSqliteError(error.message());
     }
@@ -990,6 +991,11 @@ void DemoSession::alterSession(const QString &sql)
         if (nameToken.type != Token::Type::Identifier && nameToken.type != Token::Type::QuotedIdentifier)
             throw oraError(922);
         const QString name = nameToken.value.toUpper();
+        // SET EVENTS takes its text without an equal sign.
+        if (name == QLatin1String("EVENTS") && parser.peek().type == Token::Type::String) {
+            parser.next();
+            continue;
+        }
         parser.expectOp("=", 922);
         QString value;
         const Token &valueToken = parser.next();

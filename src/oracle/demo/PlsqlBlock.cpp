@@ -57,6 +57,9 @@ public:
         m_parser.acceptOp(";");
         if (!m_parser.atEnd())
             throw unexpected();
+        // As the PL/SQL compiler does: an unknown procedure or a call that does not fit its
+        // parameters fails the whole block before any of it runs.
+        check(m_main);
     }
 
     void run(const BindList &binds)
@@ -264,16 +267,11 @@ private:
         return m_session.evaluate(withVariables(expr, values), values);
     }
 
-    void runCall(const Statement &s)
+    // Where each argument of a call goes among the routine's parameters.
+    QVector<int> argumentPositions(const Statement &s, const PackageRoutine &routine) const
     {
-        const QString name = s.name.parts.join(QLatin1Char('.'));
-        const PackageRoutine *routine = findRoutine(name, m_session.release());
-        if (!routine || !routine->procedure)
-            throw plsError(m_parser.sql(), s.pos,
-                           QStringLiteral("PLS-00201: identifier '%1' must be declared")
-                               .arg(s.name.parts.join(QLatin1Char('.')).toUpper()));
-        QVector<QVariant> args(routine->parameters.size());
-        QVector<bool> given(routine->parameters.size(), false);
+        QVector<int> positions;
+        QVector<bool> given(routine.parameters.size(), false);
         int positional = 0;
         auto wrongArguments = [&] {
             return plsError(m_parser.sql(), s.pos,
@@ -285,20 +283,54 @@ private:
             const QString argName = s.argNames.value(i);
             int at = positional++;
             if (!argName.isEmpty())
-                at = routine->parameters.indexOf(argName.toUpper());
-            if (at < 0 || at >= args.size())
+                at = routine.parameters.indexOf(argName.toUpper());
+            if (at < 0 || at >= given.size() || given[at])
                 throw wrongArguments();
-            args[at] = evaluate(s.args[i]);
             given[at] = true;
+            positions << at;
         }
-        for (int i = 0; i < routine->requiredArguments; ++i) {
+        for (int i = 0; i < routine.requiredArguments; ++i) {
             if (!given[i])
                 throw wrongArguments();
+        }
+        return positions;
+    }
+
+    const PackageRoutine &routineOf(const Statement &s) const
+    {
+        const PackageRoutine *routine =
+            findRoutine(s.name.parts.join(QLatin1Char('.')), m_session.release());
+        if (!routine || !routine->procedure)
+            throw plsError(m_parser.sql(), s.pos,
+                           QStringLiteral("PLS-00201: identifier '%1' must be declared")
+                               .arg(s.name.parts.join(QLatin1Char('.')).toUpper()));
+        return *routine;
+    }
+
+    void check(const Statement &s) const
+    {
+        if (s.kind == Statement::Kind::Call)
+            argumentPositions(s, routineOf(s));
+        for (const Statement &inner : s.body)
+            check(inner);
+        for (const Statement &inner : s.handler)
+            check(inner);
+    }
+
+    void runCall(const Statement &s)
+    {
+        const PackageRoutine &routine = routineOf(s);
+        const QVector<int> positions = argumentPositions(s, routine);
+        QVector<QVariant> args(routine.parameters.size());
+        QVector<bool> given(routine.parameters.size(), false);
+        for (int i = 0; i < s.args.size(); ++i) {
+            args[positions[i]] = evaluate(s.args[i]);
+            given[positions[i]] = true;
         }
         int last = args.size();
         while (last > 0 && !given[last - 1])
             --last;
-        m_session.invokeRoutine(*routine, QVariantList(args.begin(), args.begin() + last));
+        m_session.invokeRoutine(routine, QVariantList(args.begin(), args.begin() + last));
     }
 
     void runStatement(const Statement &s)
