@@ -31,18 +31,30 @@ int Cp1251Byte(char16_t unit)
 
 QByteArray ToCp1251(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    QByteArray bytes;
+    AppendCp1251(bytes, text);
+    return bytes;
+}
+
+void AppendCp1251(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.data());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i].unicode();
+        const char16_t unit = units[i];
+        if (unit < 0x80) {
+            *out++ = char(unit);
+            continue;
+        }
         const int byte = Cp1251Byte(unit);
         *out++ = byte >= 0 ? char(byte) : '?';
         if (QChar::isHighSurrogate(unit) && i + 1 < text.size()
-            && QChar::isLowSurrogate(text[i + 1].unicode()))
+            && QChar::isLowSurrogate(units[i + 1]))
             ++i; // one "?" for the whole character
     }
     bytes.resize(out - bytes.data());
-    return bytes;
 }
 
 } // namespace ListForms

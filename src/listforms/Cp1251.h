@@ -9,5 +9,6 @@ namespace ListForms {
 int Cp1251Byte(char16_t unit);
 // Text as Windows-1251 bytes; characters the code page lacks become "?".
 QByteArray ToCp1251(QStringView text);
+void AppendCp1251(QByteArray &out, QStringView text);
 
 } // namespace ListForms

@@ -1,8 +1,10 @@
 #include "TextFormat.h"
 
+#include <QDateTime>
 #include <QLocale>
 
 #include <charconv>
+#include <cmath>
 
 namespace ListForms::Internal {
 
@@ -11,7 +13,7 @@ namespace {
 // A short date format split into fields and literals once per locale.
 struct DatePattern
 {
-    enum Field { Literal, Day, Day2, Month, Month2, Year2, Year4 };
+    enum Field { Literal, Day, Day2, Month, Month2, MonthName, Year2, Year4 };
     struct Part
     {
         Field field;
@@ -34,8 +36,9 @@ DatePattern parsePattern(const QString &format)
         DatePattern::Field field = DatePattern::Literal;
         if (c == QLatin1Char('d') && run <= 2)
             field = run == 1 ? DatePattern::Day : DatePattern::Day2;
-        else if (c == QLatin1Char('M') && run <= 2)
-            field = run == 1 ? DatePattern::Month : DatePattern::Month2;
+        else if (c == QLatin1Char('M') && run <= 3)
+            field = run == 1 ? DatePattern::Month
+                             : (run == 2 ? DatePattern::Month2 : DatePattern::MonthName);
         else if (c == QLatin1Char('y') && (run == 2 || run == 4))
             field = run == 2 ? DatePattern::Year2 : DatePattern::Year4;
         else if (c.isLetter() || c == QLatin1Char('\''))
@@ -52,91 +55,135 @@ struct LocaleTexts
     QLocale locale;
     QChar decimalPoint = QLatin1Char('.');
     DatePattern date;
+    QStringList monthNames; // short names, January first
 };
 
-// The default locale's texts, worked out again only when the default locale changes.
+LocaleTexts makeLocaleTexts(const QLocale &locale)
+{
+    LocaleTexts texts;
+    texts.locale = locale;
+    const QString point = locale.decimalPoint();
+    texts.decimalPoint = point.size() == 1 ? point[0] : QLatin1Char('.');
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    texts.date = parsePattern(format);
+    for (int month = 1; month <= 12; ++month)
+        texts.monthNames.append(locale.monthName(month, QLocale::ShortFormat));
+    return texts;
+}
+
+int g_pinDepth = 0;
+
+// The default locale's texts, worked out again only when the default locale changes; inside a
+// pinned pass not even that is checked.
 const LocaleTexts &localeTexts()
 {
-    static LocaleTexts cached;
-    static bool ready = false;
-    const QLocale current;
-    if (!ready || !(current == cached.locale)) {
-        cached.locale = current;
-        const QString point = current.decimalPoint();
-        cached.decimalPoint = point.size() == 1 ? point[0] : QLatin1Char('.');
-        QString format = current.dateFormat(QLocale::ShortFormat);
-        if (!format.contains(QLatin1String("yyyy")))
-            format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-        cached.date = parsePattern(format);
-        ready = true;
+    static LocaleTexts cached = makeLocaleTexts(QLocale());
+    if (g_pinDepth == 0) {
+        const QLocale current;
+        if (!(current == cached.locale))
+            cached = makeLocaleTexts(current);
     }
     return cached;
 }
 
-void appendNumber(QString &out, int value, int width)
+void appendNumber(TextSink &sink, qint64 value, int width = 1)
 {
-    char buf[16];
-    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
-    for (auto n = end - buf; n < width; ++n)
-        out += QLatin1Char('0');
-    out += QLatin1String(buf, end - buf);
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const qsizetype count = end - digits;
+    if (count < width)
+        sink.appendAscii("0000", std::min<qsizetype>(4, width - count));
+    sink.appendAscii(digits, count);
+}
+
+void appendFloat(TextSink &sink, double value)
+{
+    // Whole numbers print as integers; 15 significant digits cover them below 1e15.
+    if (std::abs(value) < 1e15 && value == std::trunc(value)) {
+        appendNumber(sink, qint64(value));
+        return;
+    }
+    char buf[64];
+    const auto end =
+        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    const QChar point = localeTexts().decimalPoint;
+    char *dot = std::find(buf, end, '.');
+    if (dot == end || point == QLatin1Char('.')) {
+        sink.appendAscii(buf, end - buf);
+        return;
+    }
+    sink.appendAscii(buf, dot - buf);
+    sink.append(QStringView(&point, 1));
+    sink.appendAscii(dot + 1, end - dot - 1);
+}
+
+void appendDate(TextSink &sink, QDate date)
+{
+    const LocaleTexts &texts = localeTexts();
+    if (!texts.date.usable || !date.isValid()) {
+        sink.append(texts.locale.toString(date, texts.date.format));
+        return;
+    }
+    for (const DatePattern::Part &part : texts.date.parts) {
+        switch (part.field) {
+        case DatePattern::Literal: sink.append(part.text); break;
+        case DatePattern::Day: appendNumber(sink, date.day()); break;
+        case DatePattern::Day2: appendNumber(sink, date.day(), 2); break;
+        case DatePattern::Month: appendNumber(sink, date.month()); break;
+        case DatePattern::Month2: appendNumber(sink, date.month(), 2); break;
+        case DatePattern::MonthName: sink.append(texts.monthNames.at(date.month() - 1)); break;
+        case DatePattern::Year2: appendNumber(sink, date.year() % 100, 2); break;
+        case DatePattern::Year4: appendNumber(sink, date.year(), 4); break;
+        }
+    }
 }
 
 } // namespace
 
-QString formatFloat(double value)
+ValueKind valueKindOf(const QVariant &value)
 {
-    char buf[64];
-    const auto end =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
-    QString text = QString::fromLatin1(buf, end - buf);
-    const QChar point = localeTexts().decimalPoint;
-    if (point != QLatin1Char('.'))
-        text.replace(QLatin1Char('.'), point);
-    return text;
-}
-
-QString shortDateFormat()
-{
-    return localeTexts().date.format;
-}
-
-QString formatDate(QDate date)
-{
-    const LocaleTexts &texts = localeTexts();
-    if (!texts.date.usable || !date.isValid())
-        return texts.locale.toString(date, texts.date.format);
-    QString out;
-    out.reserve(10);
-    for (const DatePattern::Part &part : texts.date.parts) {
-        switch (part.field) {
-        case DatePattern::Literal: out += part.text; break;
-        case DatePattern::Day: appendNumber(out, date.day(), 1); break;
-        case DatePattern::Day2: appendNumber(out, date.day(), 2); break;
-        case DatePattern::Month: appendNumber(out, date.month(), 1); break;
-        case DatePattern::Month2: appendNumber(out, date.month(), 2); break;
-        case DatePattern::Year2: appendNumber(out, date.year() % 100, 2); break;
-        case DatePattern::Year4: appendNumber(out, date.year(), 4); break;
-        }
+    if (!value.isValid())
+        return ValueKind::Null;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return ValueKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueKind::Float;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return ValueKind::DateTime;
+    case QMetaType::QString:
+        return ValueKind::Text;
+    default:
+        return ValueKind::Other;
     }
-    return out;
 }
 
-void appendUtf8(QByteArray &out, QStringView text, bool fold)
+void Utf8Sink::append(QStringView text)
 {
-    const qsizetype start = out.size();
-    out.resize(start + text.size() * 3);
-    char *p = out.data() + start;
+    const qsizetype start = m_out.size();
+    m_out.resize(start + text.size() * 3);
+    char *p = m_out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x80) {
-            *p++ = char(fold && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+            *p++ = char(m_fold && c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
             continue;
         }
         if (QChar::isHighSurrogate(c) && i + 1 < text.size()
             && QChar::isLowSurrogate(text[i + 1].unicode()))
             c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
-        if (fold)
+        if (m_fold)
             c = QChar::toCaseFolded(c);
         if (c < 0x800) {
             *p++ = char(0xC0 | (c >> 6));
@@ -152,7 +199,70 @@ void appendUtf8(QByteArray &out, QStringView text, bool fold)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    out.resize(p - out.data());
+    m_out.resize(p - m_out.data());
+}
+
+void Utf8Sink::appendAscii(const char *text, qsizetype size)
+{
+    if (!m_fold) {
+        m_out.append(text, size);
+        return;
+    }
+    const qsizetype start = m_out.size();
+    m_out.resize(start + size);
+    char *p = m_out.data() + start;
+    for (qsizetype i = 0; i < size; ++i)
+        p[i] = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] + ('a' - 'A')) : text[i];
+}
+
+LocalePin::LocalePin()
+{
+    localeTexts();
+    ++g_pinDepth;
+}
+
+LocalePin::~LocalePin()
+{
+    --g_pinDepth;
+}
+
+void appendValueText(TextSink &sink, const QVariant &value)
+{
+    switch (valueKindOf(value)) {
+    case ValueKind::Null:
+        return;
+    case ValueKind::Integer:
+        appendNumber(sink, value.toLongLong());
+        return;
+    case ValueKind::Float:
+        appendFloat(sink, value.toDouble());
+        return;
+    case ValueKind::DateTime: {
+        const QDateTime dt = value.toDateTime();
+        appendDate(sink, dt.date());
+        const QTime time = dt.time();
+        if (time == QTime(0, 0))
+            return;
+        const char clock[] = {' ',
+                              char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
+                              char('0' + time.minute() / 10), char('0' + time.minute() % 10),
+                              ':', char('0' + time.second() / 10),
+                              char('0' + time.second() % 10)};
+        sink.appendAscii(clock, sizeof clock);
+        return;
+    }
+    case ValueKind::Text:
+        sink.append(*static_cast<const QString *>(value.constData()));
+        return;
+    case ValueKind::Other:
+        break;
+    }
+    sink.append(value.toString());
+}
+
+QString shortDateFormat()
+{
+    return localeTexts().date.format;
 }
 
 } // namespace ListForms::Internal

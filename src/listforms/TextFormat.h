@@ -3,18 +3,69 @@
 #include <QByteArray>
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
-// Fast text conversions for the grid's hot paths (search text, export), where a list of
-// 100 000 rows converts a million values: the general QLocale formatting is kept out of them.
+// Value texts for the grid's hot paths (search text, export), where a list of 100 000 rows
+// converts a million values: the general QLocale formatting and temporary strings are kept out.
 namespace ListForms::Internal {
 
-// 15 significant digits, no group separators, the locale's decimal point.
-QString formatFloat(double value);
+// How the grid treats a value: NULL, numbers, dates, texts, anything else.
+enum class ValueKind { Null, Integer, Float, DateTime, Text, Other };
+ValueKind valueKindOf(const QVariant &value);
+
+// Receives a text in pieces.
+class TextSink
+{
+public:
+    virtual ~TextSink() = default;
+    virtual void append(QStringView text) = 0;
+    virtual void appendAscii(const char *text, qsizetype size) = 0;
+};
+
+class StringSink final : public TextSink
+{
+public:
+    explicit StringSink(QString &out) : m_out(out) {}
+    void append(QStringView text) override { m_out += text; }
+    void appendAscii(const char *text, qsizetype size) override
+    {
+        m_out += QLatin1String(text, size);
+    }
+
+private:
+    QString &m_out;
+};
+
+// UTF-8, case-folded when fold is set.
+class Utf8Sink final : public TextSink
+{
+public:
+    Utf8Sink(QByteArray &out, bool fold) : m_out(out), m_fold(fold) {}
+    void append(QStringView text) override;
+    void appendAscii(const char *text, qsizetype size) override;
+
+private:
+    QByteArray &m_out;
+    bool m_fold;
+};
+
+// Keeps the default locale's texts for a bulk pass, so that each of a million values does not
+// look the locale up again. Passes nest.
+class LocalePin
+{
+public:
+    LocalePin();
+    ~LocalePin();
+    LocalePin(const LocalePin &) = delete;
+    LocalePin &operator=(const LocalePin &) = delete;
+};
+
+// The plain text of a value: integers in decimal, floats with 15 significant digits and the
+// locale's decimal point, dates in the locale's short date format (with the time unless it is
+// midnight), texts as they are, NULL as nothing.
+void appendValueText(TextSink &sink, const QVariant &value);
+
 // The locale's short date format, always with a four-digit year.
 QString shortDateFormat();
-// A date in that format.
-QString formatDate(QDate date);
-// Appends text as UTF-8, case-folded when fold is set.
-void appendUtf8(QByteArray &out, QStringView text, bool fold);
 
 } // namespace ListForms::Internal

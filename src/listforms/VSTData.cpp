@@ -2,6 +2,15 @@
 
 namespace ListForms {
 
+TDisplayFormat DisplayFormatOf(const QString &displayFormat)
+{
+    if (displayFormat.compare(QLatin1String("BYTES"), Qt::CaseInsensitive) == 0)
+        return TDisplayFormat::Bytes;
+    if (displayFormat.compare(QLatin1String("SECONDS"), Qt::CaseInsensitive) == 0)
+        return TDisplayFormat::Seconds;
+    return TDisplayFormat::Plain;
+}
+
 int VSTDataIndexOf(const TVSTData &data, const QString &name)
 {
     for (int i = 0; i < data.Names.size(); ++i) {

@@ -29,6 +29,10 @@ QVariant VSTGetOldValue(const TVSTData &data, const QString &name);
 void VSTSetDataValue(TVSTData &data, const QString &name, const QVariant &value);
 void VSTSetDataValueAndOld(TVSTData &data, const QString &name, const QVariant &value);
 
+enum class TDisplayFormat { Plain, Bytes, Seconds };
+// "BYTES" and "SECONDS", compared without regard to case; anything else is plain text.
+TDisplayFormat DisplayFormatOf(const QString &displayFormat);
+
 // One grid column as the catalogue defines it, plus the reference width: the width the column
 // returns to when auto-fit is off or the grid is empty.
 struct TVSTColumn

@@ -2,6 +2,7 @@
 
 #include "CoreLinks.h"
 #include "Cp1251.h"
+#include "TextFormat.h"
 #include "VSTGrid.h"
 
 #include "core/Modal.h"
@@ -34,23 +35,57 @@ QVector<int> exportedColumns(const VSTGrid &grid)
 
 // Besides the separator and quotes, line breaks are quoted too: a cell with a line break
 // (alert messages, SQL texts) would otherwise split its row in two.
-void appendCell(QString &out, const QString &text, QChar separator)
+// Where the grid's text goes: a QString, or Windows-1251 bytes for a file, so that a big list
+// is encoded while it is written instead of being built twice.
+struct StringSink
+{
+    QString text;
+    void append(QStringView part) { text += part; }
+};
+
+struct Cp1251Sink
+{
+    QByteArray bytes;
+    void append(QStringView part) { AppendCp1251(bytes, part); }
+};
+
+// Besides the separator and quotes, line breaks are quoted too: a cell with a line break
+// (alert messages, SQL texts) would otherwise split its row in two.
+template<typename Sink>
+void appendCell(Sink &sink, const QString &text, QChar separator)
 {
     const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
         return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r')
                || c == QLatin1Char('\n');
     });
     if (!needsQuotes) {
-        out += text;
+        sink.append(text);
         return;
     }
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        if (c == QLatin1Char('"'))
-            out += QLatin1Char('"');
-        out += c;
-    }
-    out += QLatin1Char('"');
+    QString quoted = text;
+    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+    sink.append(u"\"");
+    sink.append(quoted);
+    sink.append(u"\"");
+}
+
+template<typename Sink>
+void writeGridText(const VSTGrid &grid, QChar separator, Sink &sink)
+{
+    const Internal::LocalePin pin;
+    const VSTModel &model = grid.vstModel();
+    const QVector<int> columns = exportedColumns(grid);
+    const auto appendLine = [&](const auto &cellOf) {
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                sink.append(QStringView(&separator, 1));
+            appendCell(sink, cellOf(columns[i]), separator);
+        }
+        sink.append(kCrLf);
+    };
+    appendLine([&](int column) { return model.column(column).Caption; });
+    for (int node : model.shownNodes())
+        appendLine([&](int column) { return model.cellText(node, column); });
 }
 
 QString htmlEscaped(const QString &text)
@@ -163,25 +198,14 @@ QString VSTExportFileName(const QString &fileName, int format)
 
 QString VSTContentToText(const VSTGrid &grid, QChar separator)
 {
-    const VSTModel &model = grid.vstModel();
-    const QVector<int> columns = exportedColumns(grid);
-    QString out;
-    const auto appendLine = [&](const auto &cellOf) {
-        for (int i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                out += separator;
-            appendCell(out, cellOf(columns[i]), separator);
-        }
-        out += kCrLf;
-    };
-    appendLine([&](int column) { return model.column(column).Caption; });
-    for (int node : model.shownNodes())
-        appendLine([&](int column) { return model.cellText(node, column); });
-    return out;
+    StringSink sink;
+    writeGridText(grid, separator, sink);
+    return sink.text;
 }
 
 QString VSTContentToHTML(const VSTGrid &grid)
 {
+    const Internal::LocalePin pin;
     const VSTModel &model = grid.vstModel();
     const QVector<int> columns = exportedColumns(grid);
     QString out = QStringLiteral(
@@ -216,6 +240,7 @@ QString VSTContentToHTML(const VSTGrid &grid)
 
 QString VSTContentToRTF(const VSTGrid &grid)
 {
+    const Internal::LocalePin pin;
     const VSTModel &model = grid.vstModel();
     const QVector<int> columns = exportedColumns(grid);
     constexpr int kTwipsPerPixel = 15;
@@ -251,10 +276,11 @@ QString VSTContentToRTF(const VSTGrid &grid)
 QByteArray VSTExportContent(const VSTGrid &grid, int format, const QString &name)
 {
     QString content;
+    Cp1251Sink text;
     switch (format) {
     case efCSV:
-        content = VSTContentToText(grid, ListSeparator());
-        break;
+        writeGridText(grid, ListSeparator(), text);
+        return text.bytes;
     case efHTML:
         content = QStringLiteral("<html><body><head><meta http-equiv=Content-Type content=\""
                                  "text/html; charset=windows-1251\"><title>")
@@ -265,8 +291,8 @@ QByteArray VSTExportContent(const VSTGrid &grid, int format, const QString &name
         content = VSTContentToRTF(grid);
         break;
     default:
-        content = VSTContentToText(grid, QLatin1Char('\t'));
-        break;
+        writeGridText(grid, QLatin1Char('\t'), text);
+        return text.bytes;
     }
     return ToCp1251(content);
 }

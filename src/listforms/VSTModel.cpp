@@ -16,41 +16,18 @@ const QVector<int> &noNodes()
     return empty;
 }
 
-// Sort keys extracted once per sort, so that comparing two rows does not dispatch on variant
-// types; every kind orders exactly as VSTCompareValues does.
-enum class KeyKind { Integer, Float, Text, DateTime, Mixed };
+// Sort keys are extracted once per sort, so that comparing two rows does not dispatch on
+// variant types; every kind orders exactly as VSTCompareValues does.
+using Internal::ValueKind;
 
-KeyKind keyKindOf(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return KeyKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return KeyKind::Float;
-    case QMetaType::QString:
-        return KeyKind::Text;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return KeyKind::DateTime;
-    default:
-        return KeyKind::Mixed;
-    }
-}
-
-KeyKind combine(KeyKind a, KeyKind b)
+ValueKind combine(ValueKind a, ValueKind b)
 {
     if (a == b)
         return a;
-    const auto numeric = [](KeyKind k) { return k == KeyKind::Integer || k == KeyKind::Float; };
-    return numeric(a) && numeric(b) ? KeyKind::Float : KeyKind::Mixed;
+    const auto numeric = [](ValueKind k) {
+        return k == ValueKind::Integer || k == ValueKind::Float;
+    };
+    return numeric(a) && numeric(b) ? ValueKind::Float : ValueKind::Other;
 }
 
 template<typename T>
@@ -75,7 +52,8 @@ public:
                 m_isNull[node] = 1;
                 continue;
             }
-            m_kind = first ? keyKindOf(v) : combine(m_kind, keyKindOf(v));
+            const ValueKind kind = Internal::valueKindOf(v);
+            m_kind = first ? kind : combine(m_kind, kind);
             first = false;
         }
         for (size_t node = 0; node < n; ++node) {
@@ -89,16 +67,17 @@ public:
         if (m_isNull[a] || m_isNull[b])
             return int(m_isNull[b]) - int(m_isNull[a]);
         switch (m_kind) {
-        case KeyKind::Integer:
-        case KeyKind::DateTime:
+        case ValueKind::Integer:
+        case ValueKind::DateTime:
             return threeWay(m_integers[a], m_integers[b]);
-        case KeyKind::Float:
+        case ValueKind::Float:
             return threeWay(m_floats[a], m_floats[b]);
-        case KeyKind::Text: {
+        case ValueKind::Text: {
             const int c = m_texts[a]->compare(*m_texts[b]);
             return c < 0 ? -1 : (c > 0 ? 1 : 0);
         }
-        case KeyKind::Mixed:
+        case ValueKind::Null:
+        case ValueKind::Other:
             break;
         }
         return VSTCompareValues(value(a), value(b));
@@ -117,30 +96,31 @@ private:
         const QVariant &v = value(node);
         const size_t n = m_rows.size();
         switch (m_kind) {
-        case KeyKind::Integer:
+        case ValueKind::Integer:
             m_integers.resize(n);
             m_integers[node] = v.toLongLong();
             break;
-        case KeyKind::DateTime:
+        case ValueKind::DateTime:
             m_integers.resize(n);
             m_integers[node] = v.toDateTime().toMSecsSinceEpoch();
             break;
-        case KeyKind::Float:
+        case ValueKind::Float:
             m_floats.resize(n);
             m_floats[node] = v.toDouble();
             break;
-        case KeyKind::Text:
+        case ValueKind::Text:
             m_texts.resize(n);
             m_texts[node] = static_cast<const QString *>(v.constData());
             break;
-        case KeyKind::Mixed:
+        case ValueKind::Null:
+        case ValueKind::Other:
             break;
         }
     }
 
     const std::vector<TVSTData> &m_rows;
     const int m_column;
-    KeyKind m_kind = KeyKind::Mixed;
+    ValueKind m_kind = ValueKind::Other;
     std::vector<char> m_isNull;
     std::vector<qint64> m_integers; // Integer, and DateTime as milliseconds
     std::vector<double> m_floats;
@@ -155,6 +135,9 @@ void VSTModel::setColumns(const QVector<TVSTColumn> &columns)
 {
     beginUpdate();
     m_columns = columns;
+    m_displayFormats.clear();
+    for (const TVSTColumn &column : columns)
+        m_displayFormats.append(DisplayFormatOf(column.DisplayFormat));
     if (m_sortColumn >= m_columns.size())
         m_sortColumn = -1;
     invalidateSearchText();
@@ -343,7 +326,7 @@ void VSTModel::applySearch(const QString &text, Qt::CaseSensitivity cs)
     if (!m_searchTextValid || m_searchCase != cs)
         buildSearchText(cs);
     QByteArray needle;
-    Internal::appendUtf8(needle, text, cs == Qt::CaseInsensitive);
+    Internal::Utf8Sink(needle, cs == Qt::CaseInsensitive).append(text);
     changeLayout([&] {
         const int n = nodeCount();
         if (needle.isEmpty()) {
@@ -390,9 +373,11 @@ void VSTModel::buildSearchText(Qt::CaseSensitivity cs)
     m_searchText.clear();
     m_searchRowEnd.resize(nodeCount());
     // Folding each cell on its own equals folding the joined row: the folding is per character.
+    const Internal::LocalePin pin;
+    Internal::Utf8Sink sink(m_searchText, cs == Qt::CaseInsensitive);
     for (int node = 0; node < nodeCount(); ++node) {
         for (int c : visibleColumns)
-            Internal::appendUtf8(m_searchText, cellText(node, c), cs == Qt::CaseInsensitive);
+            appendCellText(sink, node, c);
         m_searchText += '\0';
         m_searchRowEnd[node] = m_searchText.size();
     }
@@ -471,6 +456,16 @@ QString VSTModel::cellText(int node, int column) const
 {
     return m_cellTextFunc ? m_cellTextFunc(*this, node, column)
                           : VSTGetCellText(*this, node, column);
+}
+
+void VSTModel::appendCellText(Internal::TextSink &sink, int node, int column) const
+{
+    const QVector<QVariant> &values = m_rows[node].Values;
+    if (m_cellTextFunc || m_displayFormats.value(column) != TDisplayFormat::Plain
+        || column >= values.size())
+        sink.append(cellText(node, column));
+    else
+        Internal::appendValueText(sink, values[column]);
 }
 
 void VSTModel::setCellTextFunc(CellTextFunc func)

@@ -11,6 +11,10 @@
 
 namespace ListForms {
 
+namespace Internal {
+class TextSink;
+}
+
 // The rows of one grid, flat or as a tree, behind a QTreeView.
 //
 // A row is called a node and named by its node id: its position in load order, which never
@@ -35,6 +39,7 @@ public:
 
     const QVector<TVSTColumn> &columns() const { return m_columns; }
     const TVSTColumn &column(int i) const { return m_columns.at(i); }
+    TDisplayFormat displayFormat(int i) const { return m_displayFormats.at(i); }
     void setColumns(const QVector<TVSTColumn> &columns);
     void setColumnWidth(int i, int width) { m_columns[i].Width = width; }
     void setColumnReferenceWidth(int i, int width) { m_columns[i].ReferenceWidth = width; }
@@ -86,6 +91,8 @@ public:
     int nodeOf(const QModelIndex &index) const;
 
     QString cellText(int node, int column) const;
+    // The same text, appended without a temporary string where the value allows.
+    void appendCellText(Internal::TextSink &sink, int node, int column) const;
     void setCellTextFunc(CellTextFunc func);
     void setStyleFunc(StyleFunc func);
 
@@ -111,6 +118,7 @@ private:
     const QVector<int> *shownChildren(int parent) const;
 
     QVector<TVSTColumn> m_columns;
+    QVector<TDisplayFormat> m_displayFormats; // parsed once, read per cell
     std::vector<TVSTData> m_rows;
     QVector<int> m_parent;                 // empty while the rows are flat
     QVector<int> m_rootChildren;           // top-level nodes in order

@@ -1,5 +1,6 @@
 #include "VSTPrint.h"
 
+#include "TextFormat.h"
 #include "VSTGrid.h"
 
 #include "core/Modal.h"
@@ -36,6 +37,7 @@ int treeLevel(const VSTModel &model, int node)
 
 void VSTPrintTo(const VSTGrid &grid, QPrinter &printer)
 {
+    const Internal::LocalePin pin;
     const VSTModel &model = grid.vstModel();
     const QHeaderView *header = grid.header();
     QVector<PrintColumn> columns;

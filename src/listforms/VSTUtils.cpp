@@ -12,34 +12,7 @@ namespace ListForms {
 
 namespace {
 
-enum class ValueKind { Null, Integer, Float, DateTime, Text, Other };
-
-ValueKind kindOf(const QVariant &v)
-{
-    if (!v.isValid())
-        return ValueKind::Null;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-        return ValueKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return ValueKind::Float;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-        return ValueKind::DateTime;
-    case QMetaType::QString:
-        return ValueKind::Text;
-    default:
-        return ValueKind::Other;
-    }
-}
+using Internal::ValueKind;
 
 template<typename T>
 int threeWay(const T &a, const T &b)
@@ -115,30 +88,12 @@ ConversionError::ConversionError(const QString &message)
 
 QString VSTValueText(const QVariant &value)
 {
-    switch (kindOf(value)) {
-    case ValueKind::Null:
-        return {};
-    case ValueKind::Integer:
-        return QString::number(value.toLongLong());
-    case ValueKind::Float:
-        return Internal::formatFloat(value.toDouble());
-    case ValueKind::DateTime: {
-        const QDateTime dt = value.toDateTime();
-        QString text = Internal::formatDate(dt.date());
-        const QTime time = dt.time();
-        if (time == QTime(0, 0))
-            return text;
-        const char clock[] = {char('0' + time.hour() / 10), char('0' + time.hour() % 10), ':',
-                              char('0' + time.minute() / 10), char('0' + time.minute() % 10), ':',
-                              char('0' + time.second() / 10), char('0' + time.second() % 10)};
-        return text + QLatin1Char(' ') + QLatin1String(clock, sizeof clock);
-    }
-    case ValueKind::Text:
-        return value.toString();
-    case ValueKind::Other:
-        break;
-    }
-    return value.toString();
+    if (Internal::valueKindOf(value) == ValueKind::Text)
+        return *static_cast<const QString *>(value.constData());
+    QString text;
+    Internal::StringSink sink(text);
+    Internal::appendValueText(sink, value);
+    return text;
 }
 
 QString VSTGetCellText(const VSTModel &model, int node, int column)
@@ -149,18 +104,21 @@ QString VSTGetCellText(const VSTModel &model, int node, int column)
     if (column >= values.size() || !values[column].isValid())
         return {};
     const QVariant &value = values[column];
-    const QString &format = model.column(column).DisplayFormat;
-    if (format.compare(QLatin1String("BYTES"), Qt::CaseInsensitive) == 0)
+    switch (model.displayFormat(column)) {
+    case TDisplayFormat::Bytes:
         return Internal::formatSize(value);
-    if (format.compare(QLatin1String("SECONDS"), Qt::CaseInsensitive) == 0)
+    case TDisplayFormat::Seconds:
         return Internal::formatIntervalSec(value.toLongLong());
+    case TDisplayFormat::Plain:
+        break;
+    }
     return VSTValueText(value);
 }
 
 int VSTCompareValues(const QVariant &a, const QVariant &b)
 {
-    const ValueKind ka = kindOf(a);
-    const ValueKind kb = kindOf(b);
+    const ValueKind ka = Internal::valueKindOf(a);
+    const ValueKind kb = Internal::valueKindOf(b);
     if (ka == ValueKind::Null || kb == ValueKind::Null)
         return int(ka != ValueKind::Null) - int(kb != ValueKind::Null);
     const auto numeric = [](ValueKind k) {
