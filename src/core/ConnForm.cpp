@@ -84,6 +84,24 @@ void changeExpiredPassword(Oracle::ConnectParams params, const QString &newPassw
     session->disconnect();
 }
 
+// After ORA-28001: asks for a new password and sets it. False when the administrator cancels.
+bool renewExpiredPassword(TConnForm &form, const Oracle::ConnectParams &params)
+{
+    QString newPassword;
+    if (!ChangePassword(params.userName.toUpper(), newPassword))
+        return false;
+    if (TrimBlanks(newPassword).isEmpty())
+        return true;
+    try {
+        changeExpiredPassword(params, newPassword);
+        // What the administrator would type next; the profile keeps its selection.
+        form.ePassword()->setText(newPassword);
+    } catch (const Oracle::OracleError &e) {
+        ShowError(e.text());
+    }
+    return true;
+}
+
 } // namespace
 
 Oracle::ConnectParams MainConnection::params() const
@@ -207,7 +225,8 @@ void TConnForm::createControls()
 
     m_mode = new QComboBox(m_panel);
     m_mode->setObjectName(QStringLiteral("cmbMode"));
-    m_mode->addItems({QStringLiteral("NORMAL"), QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")});
+    m_mode->addItems(
+        {QStringLiteral("NORMAL"), QStringLiteral("SYSDBA"), QStringLiteral("SYSOPER")});
     m_mode->setCurrentIndex(0);
     m_modeLabel = makeLabel(QStringLiteral("Режим:"), m_mode, m_panel);
 
@@ -253,6 +272,9 @@ bool TConnForm::FillProfiles()
             selected = m_profile->count() - 1;
     }
     m_profile->setCurrentIndex(selected);
+    // The profile is read by its exact name.
+    if (selected >= 0)
+        ConfStore->SetProfileName(m_profile->itemData(selected).toString());
     return selected >= 0;
 }
 
@@ -303,8 +325,8 @@ void TConnForm::cmbProfileSelect(int index)
 
 void TConnForm::ChangeValue(bool fromPassword)
 {
-    bool ok = !TrimBlanks(m_userName->text()).isEmpty() &&
-              !TrimBlanks(m_password->text()).isEmpty();
+    bool ok =
+        !TrimBlanks(m_userName->text()).isEmpty() && !TrimBlanks(m_password->text()).isEmpty();
     if (!m_direct->isHidden()) {
         if (m_direct->isChecked()) {
             const QLineEdit *source = m_bySid->isChecked() ? m_sid : m_service;
@@ -365,9 +387,8 @@ void TConnForm::layOutDirect()
 
     m_database->setVisible(!direct);
     m_databaseLabel->setVisible(!direct);
-    for (QWidget *widget : std::initializer_list<QWidget *>{m_server, m_serverLabel, m_port,
-                                                            m_portLabel, m_bySid, m_sid,
-                                                            m_byService, m_service})
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             m_server, m_serverLabel, m_port, m_portLabel, m_bySid, m_sid, m_byService, m_service})
         widget->setVisible(direct);
 
     QWidget *lastField = m_database;
@@ -416,25 +437,22 @@ void TConnForm::layOutPasswordOnly()
 void TConnForm::finishLayout(double widthPerHeight)
 {
     const int buttonHeight = m_ok->sizeHint().height();
-    const int buttonWidth =
-        std::max({75, m_ok->sizeHint().width(), m_cancel->sizeHint().width()});
+    const int buttonWidth = std::max({75, m_ok->sizeHint().width(), m_cancel->sizeHint().width()});
     const int panelBottom = bottomOf(m_panel);
     const int clientHeight = panelBottom + buttonHeight + BelowLastField;
     const int formHeight = clientHeight + 2 * BorderWidth;
 
     // Labels take the width of the widest; the fields get the rest.
     int labelWidth = 0;
-    for (const QWidget *label :
-         std::initializer_list<const QWidget *>{m_profileLabel, m_userNameLabel, m_passwordLabel,
-                                                m_databaseLabel, m_serverLabel, m_bySid,
-                                                m_byService, m_modeLabel})
+    for (const QWidget *label : std::initializer_list<const QWidget *>{
+             m_profileLabel, m_userNameLabel, m_passwordLabel, m_databaseLabel, m_serverLabel,
+             m_bySid, m_byService, m_modeLabel})
         labelWidth = std::max(labelWidth, label->sizeHint().width());
     const int fieldLeft = PanelPadding + labelWidth + Gap;
     const int savePassWidth = m_savePass->isHidden() ? 0 : m_savePass->sizeHint().width() + Gap;
-    const int neededWidth =
-        std::max(fieldLeft + MinimumFieldWidth + savePassWidth + PanelPadding,
-                 (m_direct->isHidden() ? 0 : m_direct->sizeHint().width() + Gap) +
-                     2 * buttonWidth + Gap);
+    const int neededWidth = std::max(
+        fieldLeft + MinimumFieldWidth + savePassWidth + PanelPadding,
+        (m_direct->isHidden() ? 0 : m_direct->sizeHint().width() + Gap) + 2 * buttonWidth + Gap);
     const int clientWidth =
         std::max(static_cast<int>(formHeight * widthPerHeight) - 2 * BorderWidth, neededWidth);
     const int fieldRight = clientWidth - PanelPadding;
@@ -509,28 +527,18 @@ bool ConnectDialog(OracleConnection &connection)
             break;
         const Oracle::ConnectParams params = form.ConnectParams();
         MainDM->SavePassword = form.chkSavePass()->isChecked();
+        // A step after the logon itself may fail; it is reported and the connection stays open.
         try {
             connection.connect(params);
-            connected = connection.isConnected();
         } catch (const Oracle::OracleError &e) {
             ShowError(e.text());
-            if (e.code() != 28001)
-                continue;
-            QString newPassword;
-            if (!ChangePassword(params.userName.toUpper(), newPassword))
+            if (e.code() == 28001 && !connection.isConnected() &&
+                !renewExpiredPassword(form, params))
                 break;
-            if (TrimBlanks(newPassword).isEmpty())
-                continue;
-            try {
-                changeExpiredPassword(params, newPassword);
-                // What the administrator would type next; the profile keeps its selection.
-                form.ePassword()->setText(newPassword);
-            } catch (const Oracle::OracleError &change) {
-                ShowError(change.text());
-            }
         } catch (const std::exception &e) {
             ShowError(QString::fromUtf8(e.what()));
         }
+        connected = connection.isConnected();
     }
     return connected;
 }
@@ -551,10 +559,10 @@ bool PasswordDialog(OracleConnection &connection)
         MainDM->SavePassword = form.chkSavePass()->isChecked();
         try {
             connection.connect(params);
-            connected = connection.isConnected();
         } catch (const Oracle::OracleError &e) {
             ShowError(e.text());
         }
+        connected = connection.isConnected();
     }
     return connected;
 }

@@ -299,8 +299,7 @@ void TMainForm::createWorkArea()
     m_pages->setTabPosition(QTabWidget::South);
     m_pages->setDocumentMode(true);
     m_pages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pages->tabBar(), &QWidget::customContextMenuRequested, this,
-            &TMainForm::showTabMenu);
+    connect(m_pages->tabBar(), &QWidget::customContextMenuRequested, this, &TMainForm::showTabMenu);
     connect(m_pages, &QTabWidget::currentChanged, this, [this] {
         UpdateCaption();
         BuildFormsMenu();
@@ -424,8 +423,8 @@ void TMainForm::showTabMenu(const QPoint &position)
 
 void TMainForm::UpdateCaption()
 {
-    const QString caption = m_pages->count() > 0 ? m_pages->tabText(m_pages->currentIndex())
-                                                 : QString();
+    const QString caption =
+        m_pages->count() > 0 ? m_pages->tabText(m_pages->currentIndex()) : QString();
     setWindowTitle(caption.isEmpty() ? WindowCaption
                                      : WindowCaption + QStringLiteral(" - ") + caption);
     m_captionLabel->setText(QStringLiteral("  ") + caption);
@@ -469,8 +468,8 @@ void TMainForm::closeEvent(QCloseEvent *event)
 WindowSettings TMainForm::TakeWindowSettings()
 {
     WindowSettings settings;
-    const QRect bounds = windowState() == Qt::WindowNoState ? QRect(pos(), size())
-                                                            : normalGeometry();
+    const QRect bounds =
+        windowState() == Qt::WindowNoState ? QRect(pos(), size()) : normalGeometry();
     settings.Left = bounds.x();
     settings.Top = bounds.y();
     settings.Width = bounds.width();

@@ -93,6 +93,8 @@ void TMainForm::ReconnectCommand()
 {
     if (!MainDM->ucMain())
         return;
+    // The logon reloads the profile; what changed since it was loaded (favourites) is kept.
+    ConfStore->SaveProfile();
     Oracle::ConnectParams params = m_connection->params();
     params.newPassword.clear();
     try {

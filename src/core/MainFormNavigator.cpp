@@ -185,7 +185,8 @@ void TMainForm::createNavPanel()
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(0);
     QToolBar *navBar = makeToolBar(navPage);
-    QAction *expandAll = toolAction(QStringLiteral("Развернуть всё"), QStyle::SP_ToolBarVerticalExtensionButton, this);
+    QAction *expandAll = toolAction(QStringLiteral("Развернуть всё"),
+                                    QStyle::SP_ToolBarVerticalExtensionButton, this);
     QAction *collapseAll = toolAction(QStringLiteral("Свернуть всё"), QStyle::SP_ArrowUp, this);
     QAction *addFavorite =
         toolAction(QStringLiteral("Добавить в избранное"), QStyle::SP_DialogApplyButton, this);
@@ -206,8 +207,7 @@ void TMainForm::createNavPanel()
     QAction *removeFavorite =
         toolAction(QStringLiteral("Удалить из избранного"), QStyle::SP_DialogDiscardButton, this);
     QAction *moveUp = toolAction(QStringLiteral("Переместить вверх"), QStyle::SP_ArrowUp, this);
-    QAction *moveDown =
-        toolAction(QStringLiteral("Переместить вниз"), QStyle::SP_ArrowDown, this);
+    QAction *moveDown = toolAction(QStringLiteral("Переместить вниз"), QStyle::SP_ArrowDown, this);
     favoritesBar->addAction(removeFavorite);
     favoritesBar->addSeparator();
     favoritesBar->addAction(moveUp);
@@ -341,8 +341,7 @@ void TMainForm::BuildNavigator()
     for (int i = 0; i < m_nav->topLevelItemCount(); ++i)
         m_nav->topLevelItem(i)->setExpanded(true);
 
-    const QString favorites =
-        TQvConf::ToText(ConfStore->GetValue(FavoritesSection, FavoritesName));
+    const QString favorites = TQvConf::ToText(ConfStore->GetValue(FavoritesSection, FavoritesName));
     for (const QString &number : favorites.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         walk(m_nav, [this, &number](QTreeWidgetItem *item) {
             const TNavData data = navData(item);
@@ -363,9 +362,8 @@ void TMainForm::BuildNavigator()
 
     if (m_startFormPending) {
         m_startFormPending = false;
-        const int startForm = ConfStore->GetValue(QStringLiteral("Application"),
-                                                  QStringLiteral("StartForm"))
-                                  .toInt();
+        const int startForm =
+            ConfStore->GetValue(QStringLiteral("Application"), QStringLiteral("StartForm")).toInt();
         for (const StartForm &entry : std::as_const(m_startForms)) {
             if (entry.Number == startForm) {
                 RunNavAction(startForm);

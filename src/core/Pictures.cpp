@@ -189,7 +189,7 @@ QHash<int, Drawing> drawings()
         p.drawPoint(QPointF(8, 12.5));
     };
     all[18] = [](QPainter &p) { document(p, QColor(90, 120, 180)); }; // data files
-    all[19] = [](QPainter &p) {                                        // tablespaces
+    all[19] = [](QPainter &p) {                                       // tablespaces
         cylinder(p, QRectF(1, 4, 8, 11), QColor(200, 150, 70));
         cylinder(p, QRectF(7, 1, 8, 11), QColor(110, 150, 200));
     };
