@@ -144,12 +144,18 @@ void TMainDM::ucMainAfterConnect()
                           {QStringLiteral("Quvan")});
 
     UsesSPFile = false;
-    if (ServerVersion > lastVersionBeforeRelease9)
-        UsesSPFile = !ValueText(GetParamValue(QStringLiteral("SPFILE"))).isEmpty();
+    if (ServerVersion > lastVersionBeforeRelease9) {
+        // A user without access to v$parameter is still connected: the console then simply
+        // does not know of a server parameter file.
+        try {
+            UsesSPFile = !ValueText(GetParamValue(QStringLiteral("SPFILE"))).isEmpty();
+        } catch (const Oracle::OracleError &) {
+            UsesSPFile = false;
+        }
+    }
 }
 
-void TMainDM::storeConnectionInProfile(const Oracle::ConnectParams &params,
-                                       const QString &modeName)
+void TMainDM::storeConnectionInProfile(const Oracle::ConnectParams &params, const QString &modeName)
 {
     TQvConf &conf = *ConfStore;
     conf.SetValue(connectSection, QStringLiteral("UserName"), params.userName);
@@ -157,8 +163,7 @@ void TMainDM::storeConnectionInProfile(const Oracle::ConnectParams &params,
         conf.SetValue(connectSection, QStringLiteral("Direct"), m_directOption);
     // An expired password changed during the logon is the one that now opens the account.
     const QString password = params.newPassword.isEmpty() ? params.password : params.newPassword;
-    conf.SetValue(connectSection, QStringLiteral("Password"),
-                  SavePassword ? password : QString());
+    conf.SetValue(connectSection, QStringLiteral("Password"), SavePassword ? password : QString());
 
     if (m_directOption != QLatin1String("True")) {
         conf.SetValue(connectSection, QStringLiteral("Database"), params.server);

@@ -18,11 +18,10 @@ const QString sqlTextByIdSql = QStringLiteral("SELECT sql_text \r\n"
                                               "    FROM sys.v_$sqltext_with_newlines \r\n"
                                               "   WHERE sql_id = :1\r\n"
                                               "ORDER BY piece");
-const QString sqlTextByAddressSql =
-    QStringLiteral("SELECT sql_text \r\n"
-                   "    FROM sys.v_$sqltext_with_newlines\r\n"
-                   "   WHERE address = :1 AND hash_value = :2\r\n"
-                   "ORDER BY piece");
+const QString sqlTextByAddressSql = QStringLiteral("SELECT sql_text \r\n"
+                                                   "    FROM sys.v_$sqltext_with_newlines\r\n"
+                                                   "   WHERE address = :1 AND hash_value = :2\r\n"
+                                                   "ORDER BY piece");
 
 // What a statement looks like in the operation log: one line, passwords masked.
 QString logLineOf(const QString &sql)
@@ -74,8 +73,7 @@ bool TMainDM::ExecSQLParams(const QString &sql, const QVariantList &values)
     return runStatement(sql, Oracle::positional(values));
 }
 
-bool TMainDM::selectRows(const QString &sql, const Oracle::BindList &binds,
-                         Oracle::ResultSet &rows)
+bool TMainDM::selectRows(const QString &sql, const Oracle::BindList &binds, Oracle::ResultSet &rows)
 {
     try {
         rows = mainSession().query(sql, binds);
@@ -143,8 +141,8 @@ void TMainDM::ExecScript(const QStringList &lines, int &failures, bool stopOnFir
             // swallow the one-line statement that follows.
             if (TrimBlanks(collected).isEmpty()) {
                 statement = line.startsWith(QLatin1String("BEGIN "), Qt::CaseInsensitive)
-                    ? line
-                    : line.chopped(1);
+                                ? line
+                                : line.chopped(1);
             } else {
                 statement = collected;
             }
@@ -219,8 +217,7 @@ QString TMainDM::ValueText(const QVariant &value)
 
 QVariant TMainDM::parameterValue(const QString &sql, const QString &name, bool *found)
 {
-    const Oracle::ResultSet rows =
-        mainSession().query(sql, Oracle::positional({name.toLower()}));
+    const Oracle::ResultSet rows = mainSession().query(sql, Oracle::positional({name.toLower()}));
     if (found)
         *found = !rows.rows.isEmpty();
     if (rows.rows.isEmpty())
