@@ -31,6 +31,7 @@ private slots:
     void parameters();
     void hiddenParameters();
     void sessionValuesFollow();
+    void listValues();
 };
 
 void TestDemoAlterSystem::parameters_data()
@@ -94,6 +95,11 @@ void TestDemoAlterSystem::parameters_data()
     row("not a choice", r19, "ALTER SYSTEM SET cursor_sharing = sometimes", "", "ORA-02097");
     row("not an undo tablespace", r19, "ALTER SYSTEM SET undo_tablespace = users", "",
         "ORA-02097");
+    row("double-quoted value with a list", r10,
+        "ALTER SYSTEM SET audit_trail = \"DB,EXTENDED\" SCOPE=SPFILE", "audit_trail",
+        "NONE|FALSE|FALSE|DB|TRUE|-");
+    row("empty value", r19, "ALTER SYSTEM SET undo_tablespace = ''", "undo_tablespace",
+        "-|SYSTEM_MOD|FALSE|-|FALSE|-");
     row("bad scope", r19, "ALTER SYSTEM SET open_cursors = 400 SCOPE = DISK", "", "ORA-00922");
     row("nothing to set", r19, "ALTER SYSTEM SET", "", "ORA-00921");
     row("unknown command", r19, "ALTER SYSTEM FROB", "", "ORA-02065");
@@ -175,6 +181,23 @@ void TestDemoAlterSystem::sessionValuesFollow()
     QCOMPARE(r.rows.size(), 1);
     QCOMPARE(r.rows.first().at(0).toString(), QStringLiteral("FORCE"));
     QCOMPARE(r.rows.first().at(1).toString(), QStringLiteral("FORCE"));
+}
+
+void TestDemoAlterSystem::listValues()
+{
+    DemoTestInstance instance;
+    auto sys = instance.sys();
+    sys->execute(QStringLiteral("ALTER SYSTEM SET control_files = '/u01/c1.ctl', '/u02/c2.ctl' "
+                                "SCOPE = SPFILE"));
+    const Oracle::ResultSet r = sys->query(QStringLiteral(
+        "SELECT ordinal, value FROM v$spparameter WHERE name = 'control_files' ORDER BY ordinal"));
+    QCOMPARE(r.rows.size(), 2);
+    QCOMPARE(r.rows.at(0).at(1).toString(), QStringLiteral("/u01/c1.ctl"));
+    QCOMPARE(r.rows.at(1).at(0).toInt(), 2);
+    QCOMPARE(r.rows.at(1).at(1).toString(), QStringLiteral("/u02/c2.ctl"));
+    // The running instance keeps the files it started with.
+    QVERIFY(sys->query(QStringLiteral("SELECT value FROM v$parameter WHERE name = 'control_files'"))
+                .rows.first().first().toString().contains(QStringLiteral("control01.ctl")));
 }
 
 QTEST_GUILESS_MAIN(TestDemoAlterSystem)

@@ -1,4 +1,5 @@
 #include "DemoTestInstance.h"
+#include "oracle/demo/Engine.h"
 
 #include <QTest>
 
@@ -48,6 +49,7 @@ private slots:
     void hierarchyLoops();
     void sessionDateFormat();
     void dictionaryNeedsPrivilege();
+    void tableFunctions();
 
 private:
     std::unique_ptr<DemoTestInstance> m_instance;
@@ -502,6 +504,44 @@ void TestDemoDialect::dictionaryNeedsPrivilege()
     QCOMPARE(firstValue(scott->query(QStringLiteral("SELECT dummy FROM dual"))), QStringLiteral("X"));
     auto sys = m_instance->sys();
     QVERIFY(!sys->query(QStringLiteral("SELECT ksppinm FROM x$ksppi")).rows.isEmpty());
+}
+
+void TestDemoDialect::tableFunctions()
+{
+    // A pipelined function as a subsystem would add one: numbers 1..count with a label.
+    Oracle::Demo::PackageRoutine routine;
+    routine.name = QStringLiteral("DEMO_TEST.NUMBERS");
+    routine.parameters = {QStringLiteral("COUNT")};
+    routine.requiredArguments = 1;
+    routine.tableColumns = {{QStringLiteral("N"), ColumnType::Integer},
+                            {QStringLiteral("LABEL"), ColumnType::Text}};
+    routine.table = [](Oracle::Demo::StatementContext &, const QVariantList &args) {
+        QVector<QVariantList> rows;
+        for (int n = 1; n <= args.value(0).toInt(); ++n)
+            rows.push_back({n, QStringLiteral("n%1").arg(n)});
+        return rows;
+    };
+    Oracle::Demo::registerRoutine(routine);
+    const ResultSet result = m_system->query(
+        QStringLiteral("SELECT t.label, n * 10 FROM TABLE(sys.demo_test.numbers(:1)) t "
+                       "WHERE n > 1 ORDER BY n DESC"),
+        Oracle::positional({3}));
+    QCOMPARE(result.rows.size(), 2);
+    QCOMPARE(result.rows.at(0).at(0).toString(), QStringLiteral("n3"));
+    QCOMPARE(result.rows.at(1).at(1).toLongLong(), 20);
+    QCOMPARE(result.columns.at(0).name, QStringLiteral("LABEL"));
+    // Named arguments, and the temporary rows are gone afterwards.
+    QCOMPARE(firstValue(m_system->query(QStringLiteral(
+                 "SELECT count(*) FROM table(demo_test.numbers(count => 4))"))),
+             QStringLiteral("4"));
+    QCOMPARE(oraCodeOf([&] {
+                 m_system->query(QStringLiteral("SELECT * FROM table(demo_test.nothing(1))"));
+             }),
+             904);
+    QCOMPARE(oraCodeOf([&] {
+                 m_system->query(QStringLiteral("SELECT * FROM table(demo_test.numbers())"));
+             }),
+             909);
 }
 
 QTEST_GUILESS_MAIN(TestDemoDialect)

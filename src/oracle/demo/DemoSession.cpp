@@ -727,6 +727,7 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
 
     ResultSet result;
     try {
+        fillTableCalls(translation.tableCalls, values);
         Local::Statement statement = m_db.prepare(translation.sql);
         bindValues(statement, values);
         const int count = translation.columns.size();
@@ -737,10 +738,16 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
             result.rows.push_back(std::move(row));
         }
     } catch (const Local::SqliteError &error) {
+        dropTableCalls(translation.tableCalls);
+        // Set QUVINTA_DEMO_TRACE to see the SQLite text behind a failing statement.
         if (qEnvironmentVariableIsSet("QUVINTA_DEMO_TRACE"))
             qWarning("%s\n%s", qPrintable(translation.sql), qPrintable(error.message()));
         throw translateSqliteError(error.message());
+    } catch (...) {
+        dropTableCalls(translation.tableCalls);
+        throw;
     }
+    dropTableCalls(translation.tableCalls);
     for (int i = 0; i < translation.columns.size(); ++i) {
         const ColumnType type = columnTypeFor(translation.columns[i].type, result.rows, i);
         if (type == ColumnType::Text) {
@@ -754,6 +761,60 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
         result.columns.push_back({translation.columns[i].name, type});
     }
     return result;
+}
+
+void DemoSession::fillTableCalls(const QVector<TableCall> &calls, const QVector<QVariant> &values)
+{
+    for (const TableCall &call : calls) {
+        const PackageRoutine *routine = findRoutine(call.routine, m_context.release);
+        if (!routine || !routine->table)
+            throw oraError(904, {call.routine});
+        QVariantList args;
+        if (!call.arguments.isEmpty()) {
+            Local::Statement statement =
+                m_db.prepare(QStringLiteral("SELECT ") + call.arguments.join(QStringLiteral(", ")));
+            bindValues(statement, values);
+            statement.step();
+            for (int i = 0; i < call.arguments.size(); ++i)
+                args << typedValue(statement, i, SqlType::Unknown);
+        }
+        const QVector<QVariantList> rows = routine->table(*this, args);
+        QStringList columns;
+        QStringList marks;
+        for (const Column &column : routine->tableColumns) {
+            QString type = QStringLiteral("TEXT");
+            if (column.type == ColumnType::Integer || column.type == ColumnType::Float)
+                type = QStringLiteral("NUMBER");
+            else if (column.type == ColumnType::DateTime)
+                type = QStringLiteral("DATE");
+            columns << QLatin1Char('"') + column.name + QStringLiteral("\" ") + type;
+            marks << QStringLiteral("?");
+        }
+        m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"; CREATE TEMP TABLE \"%1\" (%2)")
+                      .arg(call.table, columns.join(QStringLiteral(", "))));
+        Local::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO temp.\"%1\" VALUES (%2)")
+                                                   .arg(call.table, marks.join(QStringLiteral(", "))));
+        for (const QVariantList &row : rows) {
+            insert.reset();
+            for (int i = 0; i < marks.size(); ++i) {
+                const QVariant value = row.value(i);
+                insert.bind(i + 1, value.typeId() == QMetaType::QDateTime
+                                       ? QVariant(toJulian(value.toDateTime()))
+                                       : value);
+            }
+            insert.step();
+        }
+    }
+}
+
+void DemoSession::dropTableCalls(const QVector<TableCall> &calls)
+{
+    for (const TableCall &call : calls) {
+        try {
+            m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"").arg(call.table));
+        } catch (const Local::SqliteError &) {
+        }
+    }
 }
 
 void DemoSession::beginTransaction()

@@ -57,6 +57,9 @@ private:
     void readInstanceFacts();
 
     ResultSet runQuery(const QString &sql, const BindList &binds, bool checkPrivileges);
+    // Fills the temporary tables that TABLE(function(...)) sources read.
+    void fillTableCalls(const QVector<TableCall> &calls, const QVector<QVariant> &values);
+    void dropTableCalls(const QVector<TableCall> &calls);
     void runDml(const QString &sql, const BindList &binds);
     void runStatement(const QString &sql, const BindList &binds);
     void runDdl(const std::function<bool()> &body, const QString &sql);

@@ -36,6 +36,9 @@ public:
 
 using ProcedureHandler = std::function<void(StatementContext &, const QVariantList &)>;
 using FunctionHandler = std::function<QVariant(StatementContext &, const QVariantList &)>;
+// The rows of a table function, one QVariantList per row in the order of tableColumns.
+using TableHandler =
+    std::function<QVector<QVariantList>(StatementContext &, const QVariantList &)>;
 
 struct PackageRoutine
 {
@@ -48,6 +51,9 @@ struct PackageRoutine
     QString sinceRelease;    // the routine is unknown before this release
     // Whether its changes wait for COMMIT like DML (DBMS_JOB.SUBMIT); others commit at once.
     bool transactional = false;
+    // A pipelined function read with SELECT ... FROM TABLE(name(...)).
+    TableHandler table;
+    QVector<Column> tableColumns;
 };
 
 // The package procedures and functions the instance knows. Each subsystem's routines are

@@ -52,6 +52,7 @@ const QHash<int, QString> &messages()
         {26, QStringLiteral("missing or invalid session ID")},
         {31, QStringLiteral("session marked for kill")},
         {30012, QStringLiteral("undo tablespace '%s' does not exist or of wrong type")},
+        {22905, QStringLiteral("cannot access rows from a non-nested table item")},
         {909, QStringLiteral("invalid number of arguments")},
         {911, QStringLiteral("invalid character")},
         {917, QStringLiteral("missing comma")},

@@ -105,6 +105,7 @@ struct TableRef
     bool natural = false;
     Name name;      // a table or view
     QueryPtr query; // or a subquery
+    ExprPtr tableFunction; // or TABLE(package.function(...))
     QString alias;
     ExprPtr on;
     QStringList usingColumns;

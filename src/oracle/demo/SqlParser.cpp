@@ -426,7 +426,12 @@ Ast::TableRef SqlParser::parseTableRef()
 {
     Ast::TableRef ref;
     ref.pos = peek().pos;
-    if (acceptOp("(")) {
+    if (peek().isWord("TABLE") && peek(1).isOp("(")) {
+        next();
+        next();
+        ref.tableFunction = parseExpression();
+        expectOp(")", 907);
+    } else if (acceptOp("(")) {
         if (!(peek().isWord("SELECT") || peek().isWord("WITH") || peek().isOp("(")))
             fail(903);
         ref.query = parseQuery();

@@ -126,8 +126,10 @@ public:
     Emitted emitExpr(const ExprPtr &expr, Scope &scope);
 
     QSet<QString> m_objects;
+    QVector<TableCall> m_tableCalls;
 
 private:
+    Source emitTableFunction(const Ast::TableRef &ref, Scope *parent, QString *sql);
     QString emitPart(const Ast::SelectCore &core, Scope *parent, QVector<OutputColumn> *out);
     QString emitCore(const Ast::SelectCore &core, Scope *parent, const Ast::Query *order,
                      QVector<OutputColumn> *out, bool *needsWrap);
@@ -329,10 +331,60 @@ QString SqlTranslator::Impl::emitPart(const Ast::SelectCore &core, Scope *parent
     return needsWrap ? QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')') : sql;
 }
 
+Source SqlTranslator::Impl::emitTableFunction(const Ast::TableRef &ref, Scope *parent,
+                                              QString *sql)
+{
+    const Expr &call = *ref.tableFunction;
+    if (call.kind != Kind::Function || call.name.parts.size() < 2)
+        throw oraError(22905);
+    const QString name = call.name.parts.join(QLatin1Char('.'));
+    const PackageRoutine *routine = findRoutine(name, m_release);
+    if (!routine || !routine->table)
+        throw oraError(904, {quotedName(call.name.parts)});
+    Scope argumentScope;
+    argumentScope.parent = parent;
+    TableCall table;
+    table.table = QStringLiteral("__tf%1").arg(m_tableCalls.size() + 1);
+    table.routine = routineKey(name);
+    QVector<ExprPtr> ordered(routine->parameters.size());
+    int positional = 0;
+    for (int i = 0; i < call.args.size(); ++i) {
+        const QString argName = call.argNames.value(i);
+        const int at = argName.isEmpty() ? positional++
+                                         : routine->parameters.indexOf(argName.toUpper());
+        if (at < 0 || at >= ordered.size())
+            throw oraError(909);
+        ordered[at] = call.args[i];
+    }
+    for (int i = 0; i < ordered.size(); ++i) {
+        if (!ordered[i] && i < routine->requiredArguments)
+            throw oraError(909);
+        table.arguments << (ordered[i] ? emitExpr(ordered[i], argumentScope).sql
+                                       : QStringLiteral("NULL"));
+    }
+    m_tableCalls << table;
+    Source source;
+    for (const Column &column : routine->tableColumns) {
+        SqlType type = SqlType::Text;
+        if (column.type == ColumnType::Integer || column.type == ColumnType::Float)
+            type = SqlType::Number;
+        else if (column.type == ColumnType::DateTime)
+            type = SqlType::Date;
+        else if (column.type == ColumnType::Raw)
+            type = SqlType::Raw;
+        source.columns.push_back({column.name, type});
+    }
+    source.alias = ref.alias;
+    *sql = QStringLiteral("temp.") + quote(table.table);
+    return source;
+}
+
 Source SqlTranslator::Impl::emitSource(const Ast::TableRef &ref, Scope *parent, QString *sql)
 {
     Source source;
-    if (ref.query) {
+    if (ref.tableFunction) {
+        source = emitTableFunction(ref, parent, sql);
+    } else if (ref.query) {
         QVector<OutputColumn> columns;
         *sql = QLatin1Char('(') + emitQuery(*ref.query, parent, &columns) + QLatin1Char(')');
         for (const OutputColumn &column : columns)
@@ -1643,6 +1695,7 @@ Translation SqlTranslator::translateQuery(const Ast::Query &query)
     Translation result;
     result.sql = m_impl->emitQuery(query, nullptr, &result.columns);
     result.objects = QStringList(m_impl->m_objects.cbegin(), m_impl->m_objects.cend());
+    result.tableCalls = m_impl->m_tableCalls;
     return result;
 }
 

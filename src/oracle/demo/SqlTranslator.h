@@ -19,9 +19,19 @@ struct OutputColumn
     SqlType type = SqlType::Unknown;
 };
 
+// A TABLE(package.function(...)) source: the engine fills a temporary table with the
+// function's rows before the statement runs.
+struct TableCall
+{
+    QString table;         // the temporary table's name
+    QString routine;       // the routine's key
+    QStringList arguments; // SQLite expressions of the arguments, in parameter order
+};
+
 struct Translation
 {
     QString sql;
+    QVector<TableCall> tableCalls;
     QVector<OutputColumn> columns; // queries only
     QStringList objects;           // Oracle objects read or written, upper case, no owner
 };

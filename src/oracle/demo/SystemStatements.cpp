@@ -251,9 +251,9 @@ const Choice choices[] = {
     {"standby_file_management", "MANUAL, AUTO"},
 };
 
-// Checks a value against the parameter's type and rules and writes it as v$parameter shows
-// it. adjusted tells whether the server rounded it.
-QString normalizedValue(StatementContext &ctx, const Setting &setting, bool *adjusted)
+// Checks a value against the parameter's type and rules and writes each of its items as the
+// server keeps them (v$parameter shows them joined). adjusted tells whether it was rounded.
+QStringList normalizedValues(StatementContext &ctx, const Setting &setting, bool *adjusted)
 {
     const Parameter &p = setting.parameter;
     const QVector<ValueItem> &values = setting.values;
@@ -266,7 +266,7 @@ QString normalizedValue(StatementContext &ctx, const Setting &setting, bool *adj
         if (values.size() != 1 || (v != QLatin1String("TRUE") && v != QLatin1String("FALSE")))
             throw invalidValue(oraError(96, {values.first().text, p.name,
                                              QStringLiteral("FALSE, TRUE")}));
-        return v;
+        return {v};
     }
     case 3:
     case 6: {
@@ -300,7 +300,7 @@ QString normalizedValue(StatementContext &ctx, const Setting &setting, bool *adj
             *adjusted = rounded != number;
             number = rounded;
         }
-        return QString::number(number);
+        return {QString::number(number)};
     }
     default: {
         QStringList parts;
@@ -309,14 +309,21 @@ QString normalizedValue(StatementContext &ctx, const Setting &setting, bool *adj
         for (const Choice &c : choices) {
             if (p.name != QLatin1String(c.name))
                 continue;
-            const QStringList allowed = QString::fromLatin1(c.values).split(QStringLiteral(", "));
+            // One quoted value may hold a list of its own: "DB,EXTENDED".
+            QStringList words;
             for (const QString &part : parts) {
-                if (!allowed.contains(part.toUpper()))
-                    throw invalidValue(oraError(96, {part, p.name, QString::fromLatin1(c.values)}));
+                for (const QString &word : part.split(QLatin1Char(',')))
+                    words << word.trimmed().toUpper();
             }
-            for (QString &part : parts)
-                part = part.toUpper();
+            const QStringList allowed = QString::fromLatin1(c.values).split(QStringLiteral(", "));
+            for (const QString &word : words) {
+                if (!allowed.contains(word))
+                    throw invalidValue(oraError(96, {word, p.name, QString::fromLatin1(c.values)}));
+            }
+            parts = words;
         }
+        if (parts.size() == 1 && parts.first().isEmpty())
+            return {}; // '' takes the value away
         if (p.name == QLatin1String("undo_tablespace")) {
             auto ts = ctx.db().prepare(QStringLiteral(
                 "SELECT 1 FROM \"demo_dba_tablespaces\" WHERE tablespace_name = ? AND contents = 'UNDO'"));
@@ -325,7 +332,7 @@ QString normalizedValue(StatementContext &ctx, const Setting &setting, bool *adj
                 throw invalidValue(oraError(30012, {parts.first().toUpper()}));
             parts.first() = parts.first().toUpper();
         }
-        return parts.join(QStringLiteral(", "));
+        return parts;
     }
     }
 }
@@ -472,21 +479,14 @@ void applySet(StatementContext &ctx, const Setting &s)
     if (s.deferred && p.systemModifiable != QLatin1String("DEFERRED"))
         throw oraError(2096);
     bool adjusted = false;
-    const QString value = normalizedValue(ctx, s, &adjusted);
+    const QStringList values = normalizedValues(ctx, s, &adjusted);
+    const QString value = values.join(QStringLiteral(", "));
     const bool thisInstance = s.sid == QLatin1String("*")
                               || s.sid.compare(ownInstance(ctx), Qt::CaseInsensitive) == 0;
     if (memory && thisInstance)
         setMemoryValue(ctx, p, value, adjusted, s.comment, s.hasComment);
-    if (scope != QLatin1String("MEMORY")) {
-        QStringList values;
-        if (p.type == 2 || p.type == 4) {
-            for (const ValueItem &item : s.values)
-                values << (item.quoted ? item.text : item.text.toUpper());
-        } else {
-            values << value;
-        }
+    if (scope != QLatin1String("MEMORY"))
         writeSpfile(ctx, p, s.sid, values, s.comment);
-    }
 }
 
 void applyReset(StatementContext &ctx, const Setting &s)
@@ -568,7 +568,9 @@ QVector<ValueItem> readValues(Cursor &c)
                 item.text += c.next().value;
         } else if (t.isOp("-") && c.peek().type == TT::Number) {
             item.text = QLatin1Char('-') + c.next().value;
-        } else if (t.type == TT::Identifier || t.type == TT::QuotedIdentifier) {
+        } else if (t.type == TT::QuotedIdentifier) {
+            item = {t.value, true}; // audit_trail = "DB,EXTENDED"
+        } else if (t.type == TT::Identifier) {
             item.text = t.value;
         } else {
             throw oraError(t.type == TT::End ? 921 : 922);
