@@ -190,9 +190,7 @@ int main(int argc, char *argv[])
 
     const int status = parser.isSet(queryOption) ? runQuery(dataModule, parser.value(queryOption))
                                                  : runScript(dataModule, lines);
-    // Only what the script committed stays; the runners leave transactions to their callers.
     try {
-        dataModule.ucMain()->rollback();
         dataModule.ucMain()->disconnect();
     } catch (const Oracle::OracleError &error) {
         err() << error.text() << '\n';
