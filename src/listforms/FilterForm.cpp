@@ -1,9 +1,9 @@
 #include "FilterForm.h"
 
-#include "CoreLinks.h"
 #include "ListQuery.h"
 #include "TextFormat.h"
 
+#include "core/DialogForm.h"
 #include "core/Modal.h"
 
 #include <QComboBox>
@@ -194,7 +194,7 @@ bool ExecFilterDialog(const TFilterCatalog &catalog, ListQuery &query, TQviAppFi
         ApplyFilter(catalog, filter.PreFilter, query, filter);
         return true;
     } catch (const std::exception &error) {
-        Internal::showError(QString::fromUtf8(error.what()));
+        Core::ShowError(QString::fromUtf8(error.what()));
         return false;
     }
 }

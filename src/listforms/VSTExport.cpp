@@ -1,10 +1,10 @@
 #include "VSTExport.h"
 
-#include "CoreLinks.h"
 #include "Cp1251.h"
 #include "TextFormat.h"
 #include "VSTGrid.h"
 
+#include "core/DialogForm.h"
 #include "core/Modal.h"
 
 #include <QFile>
@@ -303,7 +303,7 @@ bool VSTExportToFile(const VSTGrid &grid, const QString &fileName, int format,
     QFile file(VSTExportFileName(fileName, format));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
         || file.write(VSTExportContent(grid, format, name)) < 0 || !file.flush()) {
-        Internal::showError(QStringLiteral("Не удалось записать файл %1: %2")
+        Core::ShowError(QStringLiteral("Не удалось записать файл %1: %2")
                                 .arg(file.fileName(), file.errorString()));
         return false;
     }

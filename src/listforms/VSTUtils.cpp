@@ -1,8 +1,10 @@
 #include "VSTUtils.h"
 
-#include "CoreLinks.h"
 #include "FindFrame.h"
 #include "TextFormat.h"
+
+#include "core/DialogForm.h"
+#include "core/Formatters.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -104,13 +106,19 @@ QString VSTGetCellText(const VSTModel &model, int node, int column)
     if (column >= values.size() || !values[column].isValid())
         return {};
     const QVariant &value = values[column];
-    switch (model.displayFormat(column)) {
-    case TDisplayFormat::Bytes:
-        return Internal::formatSize(value);
-    case TDisplayFormat::Seconds:
-        return Internal::formatIntervalSec(value.toLongLong());
-    case TDisplayFormat::Plain:
-        break;
+    // A value that is no number (a catalogue column marked BYTES over a text such as
+    // "UNLIMITED") shows as it is rather than failing the paint.
+    const TDisplayFormat format = model.displayFormat(column);
+    if (format == TDisplayFormat::Bytes) {
+        try {
+            return Core::FormatSize(value);
+        } catch (const std::invalid_argument &) {
+        }
+    } else if (format == TDisplayFormat::Seconds) {
+        bool ok = false;
+        const qlonglong seconds = value.toLongLong(&ok);
+        if (ok)
+            return Core::FormatIntervalSec(seconds);
     }
     return VSTValueText(value);
 }
@@ -215,7 +223,7 @@ bool VSTFillFromQuery(VSTQuerySource &query, VSTGrid &grid, TFindFrame *findFram
     model.endUpdate();
     // The message waits until the grid is consistent again, since it runs its own event loop.
     if (!errorText.isEmpty())
-        Internal::showError(errorText);
+        Core::ShowError(errorText);
     restoreFocus(grid, rememberedIndex);
     return errorText.isEmpty();
 }

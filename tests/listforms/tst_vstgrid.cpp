@@ -358,6 +358,8 @@ private slots:
         QTest::newRow("bytes 1024") << "BYTES" << QVariant(qlonglong(1024)) << "1024 байт";
         QTest::newRow("bytes 1536") << "bytes" << QVariant(qlonglong(1536)) << "1,5 Кб";
         QTest::newRow("bytes 1 GiB") << "BYTES" << QVariant(1073741824.0) << "1024 Мб";
+        QTest::newRow("bytes over a text") << "BYTES" << QVariant("UNLIMITED") << "UNLIMITED";
+        QTest::newRow("seconds over a text") << "SECONDS" << QVariant("n/a") << "n/a";
         QTest::newRow("seconds null") << "SECONDS" << QVariant() << "";
         QTest::newRow("seconds zero") << "SECONDS" << QVariant(qlonglong(0)) << "0  сек.";
         QTest::newRow("seconds 59") << "Seconds" << QVariant(qlonglong(59)) << "59 сек.";
