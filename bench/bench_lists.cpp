@@ -1,0 +1,301 @@
+// Opening, sorting, searching and exporting a list of 100 000 rows on a fresh demo instance,
+// each against reading the same query straight through SQLite in the same process.
+//
+// Prints "name value unit" lines, then the ratios. Small figures are medians of repetitions.
+
+#include "../tests/demo/DemoTestInstance.h"
+
+#include "listforms/FindFrame.h"
+#include "listforms/ListQuery.h"
+#include "listforms/VSTExport.h"
+#include "listforms/VSTGrid.h"
+#include "listforms/VSTUtils.h"
+
+#include "local/SqliteDb.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <sqlite3.h>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace ListForms;
+
+namespace {
+
+constexpr int kRows = 100000;
+
+// Ten columns of the kinds a dictionary list shows: numbers, names, codes, dates, sizes,
+// percentages and free text, with NULLs where a real list has them.
+const char *const kFields[] = {"OBJ_ID",   "OBJ_NAME",  "OWNER",    "OBJ_TYPE", "STATUS",
+                               "CREATED",  "LAST_DDL",  "SEG_SIZE", "PCT_USED", "COMMENTS"};
+constexpr int kColumns = int(std::size(kFields));
+constexpr int kSortColumn = 1; // OBJ_NAME
+constexpr int kIdColumn = 0;
+
+QString selectText()
+{
+    QStringList fields;
+    for (const char *field : kFields)
+        fields << QString::fromLatin1(field).toLower();
+    return QStringLiteral("SELECT %1 FROM bench_objects").arg(fields.join(QStringLiteral(", ")));
+}
+
+void createBenchTable(const QString &instanceFile)
+{
+    Local::SqliteDb db;
+    db.open(instanceFile);
+    db.exec(QStringLiteral(
+        "CREATE TABLE bench_objects (obj_id NUMBER, obj_name VARCHAR2(30), owner VARCHAR2(30), "
+        "obj_type VARCHAR2(19), status VARCHAR2(7), created DATE, last_ddl DATE, "
+        "seg_size NUMBER, pct_used NUMBER, comments VARCHAR2(200))"));
+    const QStringList owners = {"SYS", "SYSTEM", "SCOTT", "HR", "OE", "SH", "DBSNMP", "OUTLN",
+                                "CTXSYS", "MDSYS", "XDB", "APEX_040200", "BI", "PM", "IX"};
+    const QStringList types = {"TABLE", "INDEX", "VIEW", "SYNONYM", "PACKAGE", "PACKAGE BODY",
+                               "PROCEDURE", "FUNCTION", "SEQUENCE", "TRIGGER", "TYPE", "LOB"};
+    const QStringList words = {"Журнал", "операций", "таблица", "индекс", "пользователя",
+                               "archive", "temporary", "сегмент", "данных", "history"};
+    std::mt19937 random(20261213);
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const auto name = [&](int length) {
+        QString text;
+        for (int i = 0; i < length; ++i)
+            text += QChar(pick(10) == 0 ? '_' : 'A' + pick(26));
+        return text;
+    };
+    Local::Transaction transaction(db);
+    Local::Statement insert =
+        db.prepare(QStringLiteral("INSERT INTO bench_objects VALUES (?,?,?,?,?,?,?,?,?,?)"));
+    const double firstDay = 2459000.5; // 2020-05-31
+    for (int id = 1; id <= kRows; ++id) {
+        insert.reset();
+        insert.bind(1, id);
+        insert.bind(2, name(6 + pick(18)));
+        insert.bind(3, owners[pick(int(owners.size()))]);
+        insert.bind(4, types[pick(int(types.size()))]);
+        insert.bind(5, pick(20) == 0 ? QVariant()
+                                     : QVariant(pick(8) == 0 ? QStringLiteral("INVALID")
+                                                             : QStringLiteral("VALID")));
+        insert.bind(6, firstDay + pick(2000) + pick(86400) / 86400.0);
+        insert.bind(7, pick(5) == 0 ? QVariant() : QVariant(firstDay + 500 + pick(1500)));
+        insert.bind(8, pick(10) == 0 ? QVariant() : QVariant(qlonglong(pick(1 << 30)) * 8));
+        insert.bind(9, pick(7) == 0 ? QVariant() : QVariant(pick(10000) / 100.0 + 0.001));
+        QString comment;
+        if (pick(5) >= 2) {
+            for (int w = 0, n = 2 + pick(4); w < n; ++w)
+                comment += (w ? QStringLiteral(" ") : QString()) + words[pick(10)];
+        }
+        insert.bind(10, comment.isEmpty() ? QVariant() : QVariant(comment));
+        insert.step();
+    }
+    transaction.commit();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Milliseconds of one run of the body, after the untimed setup.
+double timeOnce(const std::function<void()> &setup, const std::function<void()> &body)
+{
+    if (setup)
+        setup();
+    QElapsedTimer timer;
+    timer.start();
+    body();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double medianOf(int repetitions, const std::function<void()> &setup,
+                const std::function<void()> &body)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i)
+        times.push_back(timeOnce(setup, body));
+    return median(times);
+}
+
+size_t heapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// Every value read with the getter of its storage class, as a program on SQLite alone would.
+qint64 readRaw(const QString &instanceFile, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(instanceFile.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+    qint64 checksum = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const int n = sqlite3_column_count(statement);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                checksum += sqlite3_column_int64(statement, i);
+                break;
+            case SQLITE_FLOAT:
+                checksum += qint64(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_TEXT:
+                checksum += sqlite3_column_text(statement, i)[0];
+                checksum += sqlite3_column_bytes(statement, i);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return checksum;
+}
+
+void print(const char *name, double value, const char *unit)
+{
+    std::printf("%-14s %10.2f %s\n", name, value, unit);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+
+    DemoTestInstance instance;
+    createBenchTable(instance.path());
+    const auto session = instance.system();
+    const QString sql = selectText();
+
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *findFrame = new TFindFrame(&window);
+    auto *grid = new VSTGrid(&window);
+    layout->addWidget(findFrame);
+    layout->addWidget(grid);
+    findFrame->bind(grid);
+    QVector<TVSTColumn> columns;
+    for (const char *field : kFields) {
+        TVSTColumn column;
+        column.FieldName = QString::fromLatin1(field);
+        column.Caption = column.FieldName.toLower();
+        columns.append(column);
+    }
+    grid->setColumns(columns);
+    window.resize(1200, 700);
+    window.show();
+    QApplication::processEvents();
+
+    ListQuery query(session.get());
+    query.setSql(sql);
+    VSTModel &model = grid->vstModel();
+    const auto clearGrid = [&] {
+        model.sortBy(-1, Qt::AscendingOrder);
+        model.clear();
+        QApplication::processEvents();
+    };
+    const auto openList = [&] {
+        VSTFillFromQuery(query, *grid, findFrame, true);
+        VSTAutoFitColumns(*grid, true);
+        QApplication::processEvents();
+    };
+
+    // Warm both paths once: the file pages, the demo's schema cache, the locale texts.
+    readRaw(instance.path(), sql);
+    clearGrid();
+    openList();
+    if (model.nodeCount() != kRows) {
+        std::fprintf(stderr, "the list holds %d rows, not %d\n", model.nodeCount(), kRows);
+        return 1;
+    }
+
+    const double raw = medianOf(7, {}, [&] { readRaw(instance.path(), sql); });
+    print("raw", raw, "ms");
+
+    const double open = medianOf(5, clearGrid, openList);
+    print("open", open, "ms");
+
+    clearGrid();
+    const size_t before = heapInUse();
+    openList();
+    const size_t after = heapInUse();
+    const double bytesPerCell = double(after - before) / (double(kRows) * kColumns);
+
+    const double sort = medianOf(
+        5,
+        [&] {
+            model.sortBy(kIdColumn, Qt::AscendingOrder);
+            QApplication::processEvents();
+        },
+        [&] {
+            VSTSortByHeader(*grid, kSortColumn);
+            QApplication::processEvents();
+        });
+    print("sort", sort, "ms");
+
+    // A keystroke in the search box: the first one after a load, and the ones after it.
+    QLineEdit *edit = findFrame->cmbeFind();
+    edit->setFocus();
+    QApplication::processEvents();
+    const auto typeKey = [&](char key) {
+        QTest::keyClick(edit, key);
+        QApplication::processEvents();
+    };
+    const auto clearSearch = [&] {
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QApplication::processEvents();
+    };
+    std::vector<double> firstKeys;
+    std::vector<double> nextKeys;
+    for (int rep = 0; rep < 5; ++rep) {
+        clearSearch();
+        model.nodeChanged(0); // any change to the rows makes the next search start afresh
+        firstKeys.push_back(timeOnce({}, [&] { typeKey('a'); }));
+        for (const char key : {'b', 'c'})
+            nextKeys.push_back(timeOnce({}, [&] { typeKey(key); }));
+        clearSearch();
+        for (const char key : {'x', 'q'})
+            nextKeys.push_back(timeOnce({}, [&] { typeKey(key); }));
+    }
+    clearSearch();
+    const double searchFirst = median(firstKeys);
+    const double search = median(nextKeys);
+    print("search_first", searchFirst, "ms");
+    print("search", search, "ms");
+
+    QTemporaryDir exportDir;
+    const QString exportFile = exportDir.filePath(QStringLiteral("objects.csv"));
+    const double exportTime = medianOf(5, {}, [&] {
+        VSTExportToFile(*grid, exportFile, efCSV, QStringLiteral("objects"));
+    });
+    print("export", exportTime, "ms");
+    print("memory", bytesPerCell, "bytes/cell");
+
+    std::printf("\n");
+    print("open/raw", open / raw, "");
+    print("sort/raw", sort / raw, "");
+    print("search/raw", search / raw, "");
+    print("search1/raw", searchFirst / raw, "");
+    print("export/raw", exportTime / raw, "");
+    print("bytes/cell", bytesPerCell, "");
+    return 0;
+}
