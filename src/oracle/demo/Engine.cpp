@@ -14,6 +14,7 @@ namespace Oracle::Demo {
 void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
+void installSessionTracing();
 
 namespace {
 
@@ -37,6 +38,7 @@ void installAll()
         installApplicationInfo();
         installSystemStatements();
         installSecurityRoutines();
+        installSessionTracing();
     });
 }
 
