@@ -51,8 +51,7 @@ private:
 };
 
 // The ORA code of what the call throws, 0 when it succeeds.
-template<typename Call>
-int oraCodeOf(Call call)
+template <typename Call> int oraCodeOf(Call call)
 {
     try {
         call();

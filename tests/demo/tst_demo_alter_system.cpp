@@ -93,8 +93,7 @@ void TestDemoAlterSystem::parameters_data()
     row("out of range", r19, "ALTER SYSTEM SET open_cursors = 70000", "", "ORA-02097");
     row("not a boolean", r19, "ALTER SYSTEM SET resource_limit = maybe", "", "ORA-02097");
     row("not a choice", r19, "ALTER SYSTEM SET cursor_sharing = sometimes", "", "ORA-02097");
-    row("not an undo tablespace", r19, "ALTER SYSTEM SET undo_tablespace = users", "",
-        "ORA-02097");
+    row("not an undo tablespace", r19, "ALTER SYSTEM SET undo_tablespace = users", "", "ORA-02097");
     row("double-quoted value with a list", r10,
         "ALTER SYSTEM SET audit_trail = \"DB,EXTENDED\" SCOPE=SPFILE", "audit_trail",
         "NONE|FALSE|FALSE|DB|TRUE|-");
@@ -113,9 +112,8 @@ void TestDemoAlterSystem::parameters_data()
         "ORA-02095");
     row("reset needs SID before 11.2", r10, "ALTER SYSTEM RESET open_cursors SCOPE = SPFILE", "",
         "ORA-00905");
-    row("reset with SID on 10.2", r10,
-        "ALTER SYSTEM RESET open_cursors SCOPE = SPFILE SID = '*'", "open_cursors",
-        "300|FALSE|FALSE|-|FALSE|-");
+    row("reset with SID on 10.2", r10, "ALTER SYSTEM RESET open_cursors SCOPE = SPFILE SID = '*'",
+        "open_cursors", "300|FALSE|FALSE|-|FALSE|-");
     row("set on 10.2", r10, "ALTER SYSTEM SET open_cursors = 600", "open_cursors",
         "600|SYSTEM_MOD|FALSE|600|TRUE|-");
 }
@@ -145,9 +143,9 @@ void TestDemoAlterSystem::hiddenParameters()
 {
     DemoTestInstance instance;
     auto sys = instance.sys();
-    const QString query = QStringLiteral(
-        "SELECT cv.ksppstvl, bitand(cv.ksppstvf, 7) FROM x$ksppi i, x$ksppcv cv "
-        "WHERE i.indx = cv.indx AND i.ksppinm = '_optimizer_max_permutations'");
+    const QString query =
+        QStringLiteral("SELECT cv.ksppstvl, bitand(cv.ksppstvf, 7) FROM x$ksppi i, x$ksppcv cv "
+                       "WHERE i.indx = cv.indx AND i.ksppinm = '_optimizer_max_permutations'");
     sys->execute(QStringLiteral("ALTER SYSTEM SET \"_optimizer_max_permutations\" = 100 "
                                 "SCOPE = MEMORY"));
     const Oracle::ResultSet r = sys->query(query);
@@ -156,7 +154,9 @@ void TestDemoAlterSystem::hiddenParameters()
     sys->execute(QStringLiteral("ALTER SYSTEM SET \"_trace_files_public\" = TRUE SCOPE = SPFILE"));
     QCOMPARE(sys->query(QStringLiteral("SELECT value FROM v$spparameter "
                                        "WHERE name = '_trace_files_public'"))
-                 .rows.first().first().toString(),
+                 .rows.first()
+                 .first()
+                 .toString(),
              QStringLiteral("TRUE"));
     sys->execute(QStringLiteral("ALTER SYSTEM RESET \"_trace_files_public\" SCOPE = SPFILE"));
     QVERIFY(sys->query(QStringLiteral("SELECT value FROM v$spparameter "
@@ -197,7 +197,10 @@ void TestDemoAlterSystem::listValues()
     QCOMPARE(r.rows.at(1).at(1).toString(), QStringLiteral("/u02/c2.ctl"));
     // The running instance keeps the files it started with.
     QVERIFY(sys->query(QStringLiteral("SELECT value FROM v$parameter WHERE name = 'control_files'"))
-                .rows.first().first().toString().contains(QStringLiteral("control01.ctl")));
+                .rows.first()
+                .first()
+                .toString()
+                .contains(QStringLiteral("control01.ctl")));
 }
 
 QTEST_GUILESS_MAIN(TestDemoAlterSystem)

@@ -95,23 +95,28 @@ void TestDemoDialect::values_data()
     row("concatenation of nulls", "SELECT NULL || NULL FROM dual", "<null>", ColumnType::Text);
     row("concatenation writes numbers as Oracle", "SELECT 'x' || 0.5 || 2 FROM dual", "x.52",
         ColumnType::Text);
-    row("greatest with null", "SELECT greatest(1, NULL) FROM dual", "<null>",
-        ColumnType::Integer);
+    row("greatest with null", "SELECT greatest(1, NULL) FROM dual", "<null>", ColumnType::Integer);
     row("case", "SELECT CASE WHEN 1 = 1 THEN 'y' ELSE 'n' END FROM dual", "y", ColumnType::Text);
     // Dates
-    row("date plus days", "SELECT to_char(DATE '2024-03-05' + 1.5, 'DD.MM.YYYY HH24:MI:SS') "
-                          "FROM dual", "06.03.2024 12:00:00", ColumnType::Text);
+    row("date plus days",
+        "SELECT to_char(DATE '2024-03-05' + 1.5, 'DD.MM.YYYY HH24:MI:SS') "
+        "FROM dual",
+        "06.03.2024 12:00:00", ColumnType::Text);
     row("date minus date", "SELECT DATE '2024-03-01' - DATE '2024-02-01' FROM dual", "29",
         ColumnType::Integer);
-    row("date minus hours", "SELECT round((DATE '2024-01-02' - 1/24) - DATE '2024-01-01', 6) "
-                            "FROM dual", "0.958333", ColumnType::Float);
+    row("date minus hours",
+        "SELECT round((DATE '2024-01-02' - 1/24) - DATE '2024-01-01', 6) "
+        "FROM dual",
+        "0.958333", ColumnType::Float);
     row("sysdate minus itself", "SELECT sysdate - sysdate FROM dual", "0", ColumnType::Integer);
     row("to_date", "SELECT to_date('05.03.2024 13:45', 'DD.MM.YYYY HH24:MI') FROM dual",
         "2024-03-05T13:45:00", ColumnType::DateTime);
     row("to_date lenient punctuation", "SELECT to_date('5/3/2024', 'DD.MM.YYYY') FROM dual",
         "2024-03-05T00:00:00", ColumnType::DateTime);
-    row("trunc to month", "SELECT trunc(to_date('2024-03-05 13:45', 'YYYY-MM-DD HH24:MI'), 'MM') "
-                          "FROM dual", "2024-03-01T00:00:00", ColumnType::DateTime);
+    row("trunc to month",
+        "SELECT trunc(to_date('2024-03-05 13:45', 'YYYY-MM-DD HH24:MI'), 'MM') "
+        "FROM dual",
+        "2024-03-01T00:00:00", ColumnType::DateTime);
     row("trunc to day", "SELECT trunc(to_date('2024-03-05 13:45', 'YYYY-MM-DD HH24:MI')) FROM dual",
         "2024-03-05T00:00:00", ColumnType::DateTime);
     row("round to day", "SELECT round(to_date('2024-03-05 13:45', 'YYYY-MM-DD HH24:MI')) FROM dual",
@@ -120,30 +125,38 @@ void TestDemoDialect::values_data()
         "2024-02-29T00:00:00", ColumnType::DateTime);
     row("add_months back", "SELECT add_months(DATE '2024-03-15', -14) FROM dual",
         "2023-01-15T00:00:00", ColumnType::DateTime);
-    row("months_between month ends", "SELECT months_between(DATE '2024-03-31', DATE '2024-02-29') "
-                                     "FROM dual", "1", ColumnType::Integer);
-    row("months_between fraction", "SELECT round(months_between(DATE '2024-03-16', "
-                                   "DATE '2024-03-01'), 4) FROM dual", "0.4839", ColumnType::Float);
+    row("months_between month ends",
+        "SELECT months_between(DATE '2024-03-31', DATE '2024-02-29') "
+        "FROM dual",
+        "1", ColumnType::Integer);
+    row("months_between fraction",
+        "SELECT round(months_between(DATE '2024-03-16', "
+        "DATE '2024-03-01'), 4) FROM dual",
+        "0.4839", ColumnType::Float);
     row("last_day", "SELECT last_day(DATE '2023-02-10') FROM dual", "2023-02-28T00:00:00",
         ColumnType::DateTime);
-    row("next_day", "SELECT next_day(DATE '2024-07-09', 'FRIDAY') FROM dual",
-        "2024-07-12T00:00:00", ColumnType::DateTime);
+    row("next_day", "SELECT next_day(DATE '2024-07-09', 'FRIDAY') FROM dual", "2024-07-12T00:00:00",
+        ColumnType::DateTime);
     row("interval", "SELECT to_char(DATE '2024-01-01' + INTERVAL '2' HOUR, 'HH24') FROM dual", "02",
         ColumnType::Text);
     row("extract", "SELECT extract(month FROM DATE '2024-07-09') FROM dual", "7",
         ColumnType::Integer);
-    row("date format fill mode", "SELECT to_char(DATE '2024-07-09', 'fmDay, DD Month YYYY') "
-                                 "FROM dual", "Tuesday, 9 July 2024", ColumnType::Text);
+    row("date format fill mode",
+        "SELECT to_char(DATE '2024-07-09', 'fmDay, DD Month YYYY') "
+        "FROM dual",
+        "Tuesday, 9 July 2024", ColumnType::Text);
     row("date format padded names", "SELECT to_char(DATE '2024-05-01', 'DAY;MONTH;') FROM dual",
         "WEDNESDAY;MAY      ;", ColumnType::Text);
     row("date format abbreviations", "SELECT to_char(DATE '2024-07-09', 'DY MON Q WW') FROM dual",
         "TUE JUL 3 28", ColumnType::Text);
     row("twelve hour clock", "SELECT to_char(to_date('13:05', 'HH24:MI'), 'HH:MI AM') FROM dual",
         "01:05 PM", ColumnType::Text);
-    row("date compared with text", "SELECT count(*) FROM dual WHERE DATE '2024-01-05' > "
-                                   "to_date('01-JAN-24')", "1", ColumnType::Integer);
-    row("cast to date", "SELECT CAST(DATE '2024-01-05' AS DATE) FROM dual",
-        "2024-01-05T00:00:00", ColumnType::DateTime);
+    row("date compared with text",
+        "SELECT count(*) FROM dual WHERE DATE '2024-01-05' > "
+        "to_date('01-JAN-24')",
+        "1", ColumnType::Integer);
+    row("cast to date", "SELECT CAST(DATE '2024-01-05' AS DATE) FROM dual", "2024-01-05T00:00:00",
+        ColumnType::DateTime);
     // Numbers
     row("division is exact", "SELECT 7 / 2 FROM dual", "3.5", ColumnType::Float);
     row("whole division", "SELECT 6 / 3 FROM dual", "2", ColumnType::Integer);
@@ -153,8 +166,8 @@ void TestDemoDialect::values_data()
     row("trunc number", "SELECT trunc(-1.99) FROM dual", "-1", ColumnType::Integer);
     row("mod with negative", "SELECT mod(-7, 3) FROM dual", "-1", ColumnType::Integer);
     row("mod by zero", "SELECT mod(7, 0) FROM dual", "7", ColumnType::Integer);
-    row("arithmetic functions", "SELECT abs(-3) + ceil(1.2) + floor(1.8) + sign(-9) FROM dual",
-        "5", ColumnType::Integer);
+    row("arithmetic functions", "SELECT abs(-3) + ceil(1.2) + floor(1.8) + sign(-9) FROM dual", "5",
+        ColumnType::Integer);
     row("power", "SELECT power(2, 10) FROM dual", "1024", ColumnType::Integer);
     row("bitand", "SELECT bitand(12, 10) FROM dual", "8", ColumnType::Integer);
     row("to_number", "SELECT to_number('  42 ') + 1 FROM dual", "43", ColumnType::Integer);
@@ -202,8 +215,8 @@ void TestDemoDialect::values_data()
     row("rawtohex", "SELECT rawtohex('ab') FROM dual", "AB", ColumnType::Text);
     row("regexp_substr", "SELECT regexp_substr('abc123def', '[0-9]+') FROM dual", "123",
         ColumnType::Text);
-    row("regexp_like ignoring case", "SELECT count(*) FROM dual WHERE regexp_like('ABC', '^a', 'i')",
-        "1", ColumnType::Integer);
+    row("regexp_like ignoring case",
+        "SELECT count(*) FROM dual WHERE regexp_like('ABC', '^a', 'i')", "1", ColumnType::Integer);
     row("like is case sensitive", "SELECT dummy FROM dual WHERE dummy LIKE 'x'", "<none>",
         ColumnType::Text);
     row("like with escape", "SELECT count(*) FROM v$parameter WHERE name LIKE '\\_%' ESCAPE '\\'",
@@ -222,38 +235,52 @@ void TestDemoDialect::values_data()
     row("minus", "SELECT 'a' FROM dual UNION ALL SELECT 'b' FROM dual MINUS SELECT 'a' FROM dual",
         "b", ColumnType::Text);
     row("intersect", "SELECT 'a' FROM dual INTERSECT SELECT 'a' FROM dual", "a", ColumnType::Text);
-    row("outer join keeps the row", "SELECT count(*) FROM dual a, dual b WHERE a.dummy = b.dummy(+) "
-                                    "AND b.dummy(+) = 'Z'", "1", ColumnType::Integer);
-    row("outer join gives null", "SELECT b.dummy FROM dual a, dual b WHERE a.dummy = b.dummy(+) "
-                                 "AND b.dummy(+) = 'Z'", "<null>", ColumnType::Text);
+    row("outer join keeps the row",
+        "SELECT count(*) FROM dual a, dual b WHERE a.dummy = b.dummy(+) "
+        "AND b.dummy(+) = 'Z'",
+        "1", ColumnType::Integer);
+    row("outer join gives null",
+        "SELECT b.dummy FROM dual a, dual b WHERE a.dummy = b.dummy(+) "
+        "AND b.dummy(+) = 'Z'",
+        "<null>", ColumnType::Text);
     row("ansi join", "SELECT count(*) FROM dual a LEFT OUTER JOIN dual b ON b.dummy = 'Z'", "1",
         ColumnType::Integer);
     row("rownum limits", "SELECT count(*) FROM (SELECT sid FROM v$session WHERE rownum <= 3)", "3",
         ColumnType::Integer);
-    row("rownum below one", "SELECT count(*) FROM (SELECT sid FROM v$session WHERE rownum < 1)", "0",
-        ColumnType::Integer);
+    row("rownum below one", "SELECT count(*) FROM (SELECT sid FROM v$session WHERE rownum < 1)",
+        "0", ColumnType::Integer);
     row("rownum in the list", "SELECT rownum FROM v$session WHERE rownum = 1", "1",
         ColumnType::Integer);
     row("top n", "SELECT sid FROM (SELECT sid FROM v$session ORDER BY sid DESC) WHERE rownum = 1",
         "*", ColumnType::Integer);
-    row("exists", "SELECT dummy FROM dual d WHERE EXISTS (SELECT 1 FROM dual x "
-                  "WHERE x.dummy = d.dummy)", "X", ColumnType::Text);
+    row("exists",
+        "SELECT dummy FROM dual d WHERE EXISTS (SELECT 1 FROM dual x "
+        "WHERE x.dummy = d.dummy)",
+        "X", ColumnType::Text);
     row("in subquery", "SELECT count(*) FROM dual WHERE dummy IN (SELECT dummy FROM dual)", "1",
         ColumnType::Integer);
     row("scalar subquery", "SELECT (SELECT count(*) FROM dual) FROM dual", "1",
         ColumnType::Integer);
     row("any list", "SELECT count(*) FROM dual WHERE 2 = ANY (1, 2)", "1", ColumnType::Integer);
-    row("all subquery", "SELECT count(*) FROM dual WHERE 9 > ALL (SELECT level FROM dual "
-                        "CONNECT BY level <= 3)", "1", ColumnType::Integer);
-    row("with clause", "WITH t AS (SELECT 1 n FROM dual UNION ALL SELECT 2 FROM dual) "
-                       "SELECT sum(n) FROM t", "3", ColumnType::Integer);
-    row("analytic", "SELECT max(r) FROM (SELECT row_number() OVER (PARTITION BY type ORDER BY sid) r "
-                    "FROM v$session)", "*", ColumnType::Integer);
+    row("all subquery",
+        "SELECT count(*) FROM dual WHERE 9 > ALL (SELECT level FROM dual "
+        "CONNECT BY level <= 3)",
+        "1", ColumnType::Integer);
+    row("with clause",
+        "WITH t AS (SELECT 1 n FROM dual UNION ALL SELECT 2 FROM dual) "
+        "SELECT sum(n) FROM t",
+        "3", ColumnType::Integer);
+    row("analytic",
+        "SELECT max(r) FROM (SELECT row_number() OVER (PARTITION BY type ORDER BY sid) r "
+        "FROM v$session)",
+        "*", ColumnType::Integer);
     row("max of dates", "SELECT max(logon_time) FROM v$session", "*", ColumnType::DateTime);
     row("group by having", "SELECT count(*) FROM v$session GROUP BY type HAVING type = 'USER'", "*",
         ColumnType::Integer);
-    row("nulls last by default", "SELECT n FROM (SELECT 1 n FROM dual UNION ALL "
-                                 "SELECT NULL FROM dual) ORDER BY n", "1", ColumnType::Integer);
+    row("nulls last by default",
+        "SELECT n FROM (SELECT 1 n FROM dual UNION ALL "
+        "SELECT NULL FROM dual) ORDER BY n",
+        "1", ColumnType::Integer);
     row("varchar2 numbers stay text", "SELECT value FROM v$parameter WHERE name = 'db_block_size'",
         "8192", ColumnType::Text);
 }
@@ -312,10 +339,14 @@ void TestDemoDialect::errors_data()
     row("unknown package function", "SELECT no_pkg.fn(1) FROM dual", 904);
     row("level without connect by", "SELECT level FROM dual", 1788);
     row("ambiguous column", "SELECT dummy FROM dual a, dual b", 918);
-    row("ambiguous outer join", "SELECT 1 FROM dual a, dual b, dual c "
-                                "WHERE a.dummy(+) = b.dummy(+)", 1468);
-    row("outer join with ANSI join", "SELECT 1 FROM dual a JOIN dual b ON 1 = 1 "
-                                     "WHERE a.dummy = b.dummy(+)", 25156);
+    row("ambiguous outer join",
+        "SELECT 1 FROM dual a, dual b, dual c "
+        "WHERE a.dummy(+) = b.dummy(+)",
+        1468);
+    row("outer join with ANSI join",
+        "SELECT 1 FROM dual a JOIN dual b ON 1 = 1 "
+        "WHERE a.dummy = b.dummy(+)",
+        25156);
     row("not a query", "FOO BAR", 900);
     row("aggregate in where", "SELECT count(*) FROM dual WHERE count(*) > 0", 934);
     row("compound widths", "SELECT 'a' FROM dual UNION SELECT 'a', 'b' FROM dual", 1789);
@@ -333,8 +364,9 @@ void TestDemoDialect::errors()
         m_system->query(sql);
     } catch (const Oracle::OracleError &error) {
         QCOMPARE(error.code(), code);
-        QVERIFY2(error.text().startsWith(QStringLiteral("ORA-%1: ").arg(code, 5, 10, QLatin1Char('0'))),
-                 qPrintable(error.text()));
+        QVERIFY2(
+            error.text().startsWith(QStringLiteral("ORA-%1: ").arg(code, 5, 10, QLatin1Char('0'))),
+            qPrintable(error.text()));
         return;
     }
     QFAIL("the statement ran");
@@ -350,31 +382,29 @@ void TestDemoDialect::binds_data()
         << "SELECT :a || :b || :a FROM dual"
         << Oracle::positional({QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")})
         << "xyz";
-    QTest::newRow("by name")
-        << "SELECT :a || :b || :a FROM dual"
-        << BindList{{QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral(":B"), QStringLiteral("y")}}
-        << "xyx";
+    QTest::newRow("by name") << "SELECT :a || :b || :a FROM dual"
+                             << BindList{{QStringLiteral("a"), QStringLiteral("x")},
+                                         {QStringLiteral(":B"), QStringLiteral("y")}}
+                             << "xyx";
     QTest::newRow("number") << "SELECT :1 + 1 FROM dual" << Oracle::positional({41}) << "42";
-    QTest::newRow("date")
-        << "SELECT :d + 1 FROM dual"
-        << Oracle::positional({QDateTime(QDate(2024, 1, 1), QTime(10, 0))})
-        << "2024-01-02T10:00:00";
+    QTest::newRow("date") << "SELECT :d + 1 FROM dual"
+                          << Oracle::positional({QDateTime(QDate(2024, 1, 1), QTime(10, 0))})
+                          << "2024-01-02T10:00:00";
     QTest::newRow("date against a date column")
         << "SELECT count(*) FROM v$session WHERE logon_time > :since"
         << Oracle::positional({QDateTime(QDate(2000, 1, 1), QTime(0, 0))}) << "*";
     QTest::newRow("empty text is null")
         << "SELECT nvl(:s, 'null') FROM dual" << Oracle::positional({QString()}) << "null";
     QTest::newRow("text against a number column")
-        << "SELECT count(*) FROM v$session WHERE sid = :sid" << Oracle::positional({QStringLiteral("1")})
-        << "1";
+        << "SELECT count(*) FROM v$session WHERE sid = :sid"
+        << Oracle::positional({QStringLiteral("1")}) << "1";
     QTest::newRow("in a rownum limit")
         << "SELECT count(*) FROM (SELECT sid FROM v$session WHERE rownum <= :n)"
         << Oracle::positional({2}) << "2";
     QTest::newRow("missing") << "SELECT :1 FROM dual" << BindList{} << "ORA-01008";
-    QTest::newRow("unknown name")
-        << "SELECT :a FROM dual" << BindList{{QStringLiteral("zz"), 1}} << "ORA-01036";
-    QTest::newRow("too many") << "SELECT :1 FROM dual" << Oracle::positional({1, 2})
-                              << "ORA-01036";
+    QTest::newRow("unknown name") << "SELECT :a FROM dual" << BindList{{QStringLiteral("zz"), 1}}
+                                  << "ORA-01036";
+    QTest::newRow("too many") << "SELECT :1 FROM dual" << Oracle::positional({1, 2}) << "ORA-01036";
 }
 
 void TestDemoDialect::binds()
@@ -411,9 +441,9 @@ void TestDemoDialect::columnHeadings()
 
 void TestDemoDialect::columnTypes()
 {
-    const ResultSet result = m_system->query(QStringLiteral(
-        "SELECT logon_time, saddr, sid, username, taddr FROM v$session "
-        "WHERE sid = sys_context('USERENV', 'SID')"));
+    const ResultSet result = m_system->query(
+        QStringLiteral("SELECT logon_time, saddr, sid, username, taddr FROM v$session "
+                       "WHERE sid = sys_context('USERENV', 'SID')"));
     QCOMPARE(result.columns.at(0).type, ColumnType::DateTime);
     QCOMPARE(result.columns.at(1).type, ColumnType::Raw);
     QCOMPARE(result.columns.at(2).type, ColumnType::Integer);
@@ -424,7 +454,9 @@ void TestDemoDialect::columnTypes()
     QCOMPARE(row.at(0).typeId(), QMetaType::QDateTime);
     QVERIFY(row.at(0).toDateTime().secsTo(QDateTime::currentDateTime()) < 3600);
     // An address of a 64-bit server: 16 upper-case hex digits, kept as text.
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$")).match(row.at(1).toString()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$"))
+                .match(row.at(1).toString())
+                .hasMatch());
     QCOMPARE(row.at(2).typeId(), QMetaType::LongLong);
     QVERIFY(!row.at(4).isValid());
 }
@@ -482,9 +514,9 @@ void TestDemoDialect::sessionDateFormat()
     QCOMPARE(firstValue(session->query(sql)), QStringLiteral("02-JAN-24"));
     session->execute(QStringLiteral("ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI'"));
     QCOMPARE(firstValue(session->query(sql)), QStringLiteral("2024-01-02 00:00"));
-    QCOMPARE(firstValue(session->query(QStringLiteral(
-                 "SELECT to_date('2024-01-02 10:30') FROM dual"))),
-             QStringLiteral("2024-01-02T10:30:00"));
+    QCOMPARE(
+        firstValue(session->query(QStringLiteral("SELECT to_date('2024-01-02 10:30') FROM dual"))),
+        QStringLiteral("2024-01-02T10:30:00"));
     // Other sessions keep their own format.
     QCOMPARE(firstValue(m_system->query(sql)), QStringLiteral("02-JAN-24"));
 }
@@ -501,7 +533,8 @@ void TestDemoDialect::dictionaryNeedsPrivilege()
              QStringLiteral("SCOTT"));
     QVERIFY(scott->query(QStringLiteral("SELECT * FROM all_users")).rows.size() > 10);
     QVERIFY(!scott->query(QStringLiteral("SELECT privilege FROM session_privs")).rows.isEmpty());
-    QCOMPARE(firstValue(scott->query(QStringLiteral("SELECT dummy FROM dual"))), QStringLiteral("X"));
+    QCOMPARE(firstValue(scott->query(QStringLiteral("SELECT dummy FROM dual"))),
+             QStringLiteral("X"));
     auto sys = m_instance->sys();
     QVERIFY(!sys->query(QStringLiteral("SELECT ksppinm FROM x$ksppi")).rows.isEmpty());
 }
@@ -531,8 +564,8 @@ void TestDemoDialect::tableFunctions()
     QCOMPARE(result.rows.at(1).at(1).toLongLong(), 20);
     QCOMPARE(result.columns.at(0).name, QStringLiteral("LABEL"));
     // Named arguments, and the temporary rows are gone afterwards.
-    QCOMPARE(firstValue(m_system->query(QStringLiteral(
-                 "SELECT count(*) FROM table(demo_test.numbers(count => 4))"))),
+    QCOMPARE(firstValue(m_system->query(
+                 QStringLiteral("SELECT count(*) FROM table(demo_test.numbers(count => 4))"))),
              QStringLiteral("4"));
     QCOMPARE(oraCodeOf([&] {
                  m_system->query(QStringLiteral("SELECT * FROM table(demo_test.nothing(1))"));

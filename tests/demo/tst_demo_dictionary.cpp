@@ -1,8 +1,8 @@
 #include "DemoTestInstance.h"
+#include "local/SqliteDb.h"
 #include "oracle/demo/DemoInstances.h"
 #include "oracle/demo/Dictionary.h"
 #include "oracle/demo/SqlFunctions.h"
-#include "local/SqliteDb.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,11 +32,16 @@ void TestDemoDictionary::releases_data()
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<int>("order");
-    QTest::newRow("equal with missing zeros") << "10.2" << "10.2.0.0.0" << 0;
-    QTest::newRow("numeric, not text order") << "9.2.0.8.0" << "10.1" << -1;
-    QTest::newRow("suffix c") << "19.0.0.0.0" << "18c" << 1;
-    QTest::newRow("patch level") << "11.2.0.1.0" << "11.2.0.2" << -1;
-    QTest::newRow("same major") << "11.2.0.4.0" << "11.1" << 1;
+    QTest::newRow("equal with missing zeros") << "10.2"
+                                              << "10.2.0.0.0" << 0;
+    QTest::newRow("numeric, not text order") << "9.2.0.8.0"
+                                             << "10.1" << -1;
+    QTest::newRow("suffix c") << "19.0.0.0.0"
+                              << "18c" << 1;
+    QTest::newRow("patch level") << "11.2.0.1.0"
+                                 << "11.2.0.2" << -1;
+    QTest::newRow("same major") << "11.2.0.4.0"
+                                << "11.1" << 1;
 }
 
 void TestDemoDictionary::releases()
@@ -85,8 +90,8 @@ void TestDemoDictionary::viewsByRelease()
     registerSqlFunctions(db, nullptr);
     for (const DictionaryView &view : Dictionary::instance().views()) {
         const auto columns = view.columnsIn(release);
-        auto exists = db.prepare(QStringLiteral(
-            "SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ?"));
+        auto exists = db.prepare(
+            QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = ?"));
         exists.bind(1, view.viewName()).step();
         QCOMPARE(exists.intValue(0), columns.isEmpty() ? 0 : 1);
         if (columns.isEmpty())
@@ -138,7 +143,8 @@ void TestDemoDictionary::freshCopies()
     DemoTestInstance first;
     first.sys()->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 999 SCOPE = MEMORY"));
     DemoTestInstance second;
-    const QString value = QStringLiteral("SELECT value FROM v$parameter WHERE name = 'open_cursors'");
+    const QString value =
+        QStringLiteral("SELECT value FROM v$parameter WHERE name = 'open_cursors'");
     QCOMPARE(second.sys()->query(value).rows.first().first().toString(), QStringLiteral("300"));
     // Resetting an instance seeds it again.
     Oracle::Demo::resetInstance(first.name());

@@ -83,12 +83,14 @@ void TestDemoSessions::logon_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<ConnectMode>("mode");
     QTest::addColumn<QString>("sessionUser");
-    QTest::newRow("normal") << "system" << "manager" << ConnectMode::Normal << "SYSTEM";
-    QTest::newRow("SYSDBA is SYS") << "sys" << "change_on_install" << ConnectMode::SysDba << "SYS";
-    QTest::newRow("SYSOPER is PUBLIC") << "sys" << "change_on_install" << ConnectMode::SysOper
-                                       << "PUBLIC";
-    QTest::newRow("only CONNECT") << "connect_only" << "connect" << ConnectMode::Normal
-                                  << "CONNECT_ONLY";
+    QTest::newRow("normal") << "system"
+                            << "manager" << ConnectMode::Normal << "SYSTEM";
+    QTest::newRow("SYSDBA is SYS") << "sys"
+                                   << "change_on_install" << ConnectMode::SysDba << "SYS";
+    QTest::newRow("SYSOPER is PUBLIC") << "sys"
+                                       << "change_on_install" << ConnectMode::SysOper << "PUBLIC";
+    QTest::newRow("only CONNECT") << "connect_only"
+                                  << "connect" << ConnectMode::Normal << "CONNECT_ONLY";
 }
 
 void TestDemoSessions::logon()
@@ -114,11 +116,21 @@ void TestDemoSessions::logonErrors_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("code");
-    QTest::newRow("wrong password") << "" << "system" << "wrong" << 1017;
-    QTest::newRow("locked") << "" << "locked_user" << "locked" << 28000;
-    QTest::newRow("expired") << "" << "expired_user" << "expired" << 28001;
-    QTest::newRow("SYS without SYSDBA") << "" << "sys" << "change_on_install" << 28009;
-    QTest::newRow("unknown instance") << "NO_SUCH_DEMO" << "system" << "manager" << 12154;
+    QTest::newRow("wrong password") << ""
+                                    << "system"
+                                    << "wrong" << 1017;
+    QTest::newRow("locked") << ""
+                            << "locked_user"
+                            << "locked" << 28000;
+    QTest::newRow("expired") << ""
+                             << "expired_user"
+                             << "expired" << 28001;
+    QTest::newRow("SYS without SYSDBA") << ""
+                                        << "sys"
+                                        << "change_on_install" << 28009;
+    QTest::newRow("unknown instance") << "NO_SUCH_DEMO"
+                                      << "system"
+                                      << "manager" << 12154;
 }
 
 void TestDemoSessions::logonErrors()
@@ -136,8 +148,7 @@ void TestDemoSessions::logonErrors()
     QVERIFY(!session->isConnected());
     // A failed logon leaves no session behind.
     auto sys = m_instance->sys();
-    QCOMPARE(value(*sys, QStringLiteral("SELECT count(*) FROM v$session WHERE sid >= 100"))
-                 .toInt(),
+    QCOMPARE(value(*sys, QStringLiteral("SELECT count(*) FROM v$session WHERE sid >= 100")).toInt(),
              1);
 }
 
@@ -179,13 +190,15 @@ void TestDemoSessions::twoSessionsAreTwoRows()
     QVERIFY(a >= 100);
     QVERIFY(b >= 100);
     QVERIFY(a != b);
-    QCOMPARE(value(*first, QStringLiteral("SELECT count(*) FROM v$session WHERE sid IN (:1, :2) "
-                                          "AND username = 'SYSTEM'"),
+    QCOMPARE(value(*first,
+                   QStringLiteral("SELECT count(*) FROM v$session WHERE sid IN (:1, :2) "
+                                  "AND username = 'SYSTEM'"),
                    Oracle::positional({a, b}))
                  .toInt(),
              2);
-    QCOMPARE(value(*first, QStringLiteral("SELECT count(DISTINCT paddr) FROM v$session "
-                                          "WHERE sid IN (:1, :2)"),
+    QCOMPARE(value(*first,
+                   QStringLiteral("SELECT count(DISTINCT paddr) FROM v$session "
+                                  "WHERE sid IN (:1, :2)"),
                    Oracle::positional({a, b}))
                  .toInt(),
              2);
@@ -230,8 +243,8 @@ void TestDemoSessions::clientInfo()
     session->execute(QStringLiteral(
         "BEGIN DBMS_APPLICATION_INFO.SET_MODULE(action_name => 'browse', module_name => 'lists'); "
         "END;"));
-    const QString own = QStringLiteral(
-        "SELECT client_info, module, action FROM v$session WHERE sid = :1");
+    const QString own =
+        QStringLiteral("SELECT client_info, module, action FROM v$session WHERE sid = :1");
     auto watcher = m_instance->system();
     const ResultSet r = watcher->query(own, Oracle::positional({ownSid(*session)}));
     QCOMPARE(r.rows.first().at(0).toString(), QStringLiteral("Quvinta console"));
@@ -243,7 +256,10 @@ void TestDemoSessions::clientInfo()
     session->callProcedure(QStringLiteral("dbms_application_info.set_client_info"),
                            {QString(100, QLatin1Char('x'))});
     QCOMPARE(watcher->query(own, Oracle::positional({ownSid(*session)}))
-                 .rows.first().at(0).toString().size(),
+                 .rows.first()
+                 .at(0)
+                 .toString()
+                 .size(),
              64);
 }
 
@@ -251,15 +267,18 @@ void TestDemoSessions::packageCallErrors_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("pls");
-    QTest::newRow("unknown package") << "BEGIN no_such.proc(1); END;" << "PLS-00201";
+    QTest::newRow("unknown package") << "BEGIN no_such.proc(1); END;"
+                                     << "PLS-00201";
     QTest::newRow("unknown procedure") << "BEGIN dbms_application_info.nothing; END;"
                                        << "PLS-00201";
     QTest::newRow("too many arguments")
-        << "BEGIN dbms_application_info.set_client_info('a', 'b'); END;" << "PLS-00306";
+        << "BEGIN dbms_application_info.set_client_info('a', 'b'); END;"
+        << "PLS-00306";
     QTest::newRow("missing argument") << "BEGIN dbms_application_info.set_module('m'); END;"
                                       << "PLS-00306";
     QTest::newRow("unknown argument name")
-        << "BEGIN dbms_application_info.set_client_info(info => 'a'); END;" << "PLS-00306";
+        << "BEGIN dbms_application_info.set_client_info(info => 'a'); END;"
+        << "PLS-00306";
     // A block that does not compile runs none of its statements, handler or not.
     QTest::newRow("no handler for compile errors")
         << "BEGIN dbms_application_info.set_client_info('ran'); no_such; "
@@ -286,9 +305,7 @@ void TestDemoSessions::packageCallErrors()
     QVERIFY(!value(*session, QStringLiteral("SELECT client_info FROM v$session "
                                             "WHERE sid = sys_context('USERENV', 'SID')"))
                  .isValid());
-    QCOMPARE(oraCodeOf([&] {
-                 session->callProcedure(QStringLiteral("dbms_nothing.run"), {1});
-             }),
+    QCOMPARE(oraCodeOf([&] { session->callProcedure(QStringLiteral("dbms_nothing.run"), {1}); }),
              6550);
 }
 
@@ -297,10 +314,10 @@ void TestDemoSessions::plsqlBlocks()
     auto session = m_instance->system();
     const QString info = QStringLiteral("SELECT client_info FROM v$session "
                                         "WHERE sid = sys_context('USERENV', 'SID')");
-    session->execute(QStringLiteral(
-        "DECLARE\n  prefix VARCHAR2(20) := 'console';\n  full_text VARCHAR2(64);\n"
-        "BEGIN\n  full_text := prefix || ' ' || to_char(40 + 2);\n"
-        "  dbms_application_info.set_client_info(full_text);\nEND;"));
+    session->execute(
+        QStringLiteral("DECLARE\n  prefix VARCHAR2(20) := 'console';\n  full_text VARCHAR2(64);\n"
+                       "BEGIN\n  full_text := prefix || ' ' || to_char(40 + 2);\n"
+                       "  dbms_application_info.set_client_info(full_text);\nEND;"));
     QCOMPARE(value(*session, info).toString(), QStringLiteral("console 42"));
     // PL/SQL binds a name once, however often it appears.
     session->execute(QStringLiteral("BEGIN dbms_application_info.set_client_info(:a || :a); "
@@ -337,16 +354,18 @@ void TestDemoSessions::transactions()
     QCOMPARE(value(*other, count).toInt(), before);
     sys->rollback();
     QCOMPARE(value(*sys, count).toInt(), before);
-    sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = :1"),
-                 Oracle::positional({value(*sys, QStringLiteral("SELECT max(sessionid) FROM aud$"))}));
+    sys->execute(
+        QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = :1"),
+        Oracle::positional({value(*sys, QStringLiteral("SELECT max(sessionid) FROM aud$"))}));
     sys->commit();
     QCOMPARE(value(*other, count).toInt(), before - deleted);
     // A failing statement undoes only itself; the transaction goes on.
     sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = (SELECT min(sessionid) "
                                 "FROM sys.aud$)"));
     const int afterFirst = value(*sys, count).toInt();
-    QCOMPARE(oraCodeOf([&] { sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE nosuch = 1")); }),
-             904);
+    QCOMPARE(
+        oraCodeOf([&] { sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE nosuch = 1")); }),
+        904);
     QCOMPARE(value(*sys, count).toInt(), afterFirst);
     // DDL commits what came before it.
     sys->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 301 SCOPE = MEMORY"));
@@ -378,9 +397,8 @@ void TestDemoSessions::dmlOnViews()
 void TestDemoSessions::alterSession()
 {
     auto session = m_instance->system();
-    const QString row = QStringLiteral(
-        "SELECT schemaname || '/' || sql_trace FROM v$session "
-        "WHERE sid = sys_context('USERENV', 'SID')");
+    const QString row = QStringLiteral("SELECT schemaname || '/' || sql_trace FROM v$session "
+                                       "WHERE sid = sys_context('USERENV', 'SID')");
     session->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = scott"));
     session->execute(QStringLiteral("ALTER SESSION SET sql_trace = true"));
     QCOMPARE(value(*session, row).toString(), QStringLiteral("SCOTT/ENABLED"));
@@ -397,14 +415,11 @@ void TestDemoSessions::alterSession()
                  session->execute(QStringLiteral("ALTER SESSION SET CURRENT_SCHEMA = nobody"));
              }),
              1435);
-    QCOMPARE(oraCodeOf([&] {
-                 session->execute(QStringLiteral("ALTER SESSION SET nonsense = 1"));
-             }),
+    QCOMPARE(oraCodeOf([&] { session->execute(QStringLiteral("ALTER SESSION SET nonsense = 1")); }),
              2248);
-    QCOMPARE(oraCodeOf([&] {
-                 session->execute(QStringLiteral("ALTER SESSION SET processes = 10"));
-             }),
-             2095);
+    QCOMPARE(
+        oraCodeOf([&] { session->execute(QStringLiteral("ALTER SESSION SET processes = 10")); }),
+        2095);
 }
 
 void TestDemoSessions::kill_data()
@@ -423,12 +438,14 @@ void TestDemoSessions::kill()
     auto killer = m_instance->system();
     auto victim = m_instance->connect(QStringLiteral("scott"), QStringLiteral("tiger"));
     // SCOTT cannot read v$session; its SID comes from the session context.
-    const qint64 sid = value(*victim, QStringLiteral("SELECT sys_context('USERENV', 'SID') FROM dual"))
-                           .toLongLong();
-    const QString id = QString::number(sid) + QLatin1Char(',')
-                       + value(*killer, QStringLiteral("SELECT serial# FROM v$session WHERE sid = :1"),
-                               Oracle::positional({sid}))
-                             .toString();
+    const qint64 sid =
+        value(*victim, QStringLiteral("SELECT sys_context('USERENV', 'SID') FROM dual"))
+            .toLongLong();
+    const QString id =
+        QString::number(sid) + QLatin1Char(',') +
+        value(*killer, QStringLiteral("SELECT serial# FROM v$session WHERE sid = :1"),
+              Oracle::positional({sid}))
+            .toString();
     killer->execute(statement.arg(QString(id).replace(QLatin1Char(','), QStringLiteral(" , "))));
     const QString state = QStringLiteral("SELECT status || '/' || server FROM v$session "
                                          "WHERE sid = :1");
@@ -491,14 +508,13 @@ void TestDemoSessions::alterSystemNeedsPrivilege()
     auto scott = m_instance->connect(QStringLiteral("scott"), QStringLiteral("tiger"));
     auto system = m_instance->system();
     QCOMPARE(oraCodeOf([&] {
-                 scott->execute(QStringLiteral("ALTER SYSTEM KILL SESSION '%1'")
-                                    .arg(ownSidSerial(*system)));
+                 scott->execute(
+                     QStringLiteral("ALTER SYSTEM KILL SESSION '%1'").arg(ownSidSerial(*system)));
              }),
              1031);
-    QCOMPARE(oraCodeOf([&] {
-                 scott->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 400"));
-             }),
-             1031);
+    QCOMPARE(
+        oraCodeOf([&] { scott->execute(QStringLiteral("ALTER SYSTEM SET open_cursors = 400")); }),
+        1031);
     QVERIFY(system->isConnected());
     QCOMPARE(value(*system, QStringLiteral("SELECT 1 FROM dual")).toInt(), 1);
 }
@@ -507,7 +523,8 @@ void TestDemoSessions::release_data()
 {
     QTest::addColumn<QString>("release");
     QTest::addColumn<QString>("banner");
-    QTest::newRow("9i") << "9.2.0.8.0" << "Oracle9i Enterprise Edition Release 9.2.0.8.0";
+    QTest::newRow("9i") << "9.2.0.8.0"
+                        << "Oracle9i Enterprise Edition Release 9.2.0.8.0";
     QTest::newRow("10g") << "10.2.0.4.0"
                          << "Oracle Database 10g Enterprise Edition Release 10.2.0.4.0";
     QTest::newRow("11g") << "11.2.0.4.0"
@@ -529,8 +546,8 @@ void TestDemoSessions::release()
                 .toString()
                 .startsWith(banner));
     // Parameters come with their release.
-    const bool hasMemoryTarget = release.startsWith(QLatin1Char('1'))
-                                 && !release.startsWith(QLatin1String("10"));
+    const bool hasMemoryTarget =
+        release.startsWith(QLatin1Char('1')) && !release.startsWith(QLatin1String("10"));
     QCOMPARE(value(*sys, QStringLiteral("SELECT count(*) FROM v$parameter "
                                         "WHERE name = 'memory_target'"))
                  .toInt(),
@@ -542,7 +559,7 @@ void TestDemoSessions::release()
     QVERIFY(value(*sys, QStringLiteral("SELECT count(*) FROM v$parameter")).toInt() > 200);
     // Registering the same file for another release makes it that release's instance.
     const QString other = release == QLatin1String("19.0.0.0.0") ? QStringLiteral("11.2.0.4.0")
-                                                                  : QStringLiteral("19.0.0.0.0");
+                                                                 : QStringLiteral("19.0.0.0.0");
     sys->disconnect();
     Oracle::Demo::registerInstance(instance.name(), instance.path(), other);
     QCOMPARE(instance.sys()->serverVersion(), other);

@@ -50,10 +50,9 @@ void setModule(StatementContext &ctx, const QVariant &module, const QVariant &ac
     SessionContext &session = ctx.session();
     session.module = cut(module, moduleWidth(ctx));
     session.action = cut(action, actionWidth(ctx));
-    updateSession(ctx,
-                  QStringLiteral("module = ?, module_hash = ?, action = ?, action_hash = ?"),
-                  {session.module, nameHash(session.module), session.action,
-                   nameHash(session.action)});
+    updateSession(
+        ctx, QStringLiteral("module = ?, module_hash = ?, action = ?, action_hash = ?"),
+        {session.module, nameHash(session.module), session.action, nameHash(session.action)});
 }
 
 } // namespace
@@ -61,34 +60,54 @@ void setModule(StatementContext &ctx, const QVariant &module, const QVariant &ac
 void installApplicationInfo()
 {
     registerRoutine({QStringLiteral("DBMS_APPLICATION_INFO.SET_CLIENT_INFO"),
-                     {QStringLiteral("CLIENT_INFO")}, 1,
+                     {QStringLiteral("CLIENT_INFO")},
+                     1,
                      [](StatementContext &ctx, const QVariantList &args) {
                          ctx.session().clientInfo = cut(args.value(0), 64);
                          updateSession(ctx, QStringLiteral("client_info = ?"),
                                        {ctx.session().clientInfo});
                      },
-                     {}, SqlType::Unknown, QString(), false});
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
     registerRoutine({QStringLiteral("DBMS_APPLICATION_INFO.SET_MODULE"),
-                     {QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, 2,
+                     {QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")},
+                     2,
                      [](StatementContext &ctx, const QVariantList &args) {
                          setModule(ctx, args.value(0), args.value(1));
                      },
-                     {}, SqlType::Unknown, QString(), false});
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
     registerRoutine({QStringLiteral("DBMS_APPLICATION_INFO.SET_ACTION"),
-                     {QStringLiteral("ACTION_NAME")}, 1,
+                     {QStringLiteral("ACTION_NAME")},
+                     1,
                      [](StatementContext &ctx, const QVariantList &args) {
                          setModule(ctx, ctx.session().module, args.value(0));
                      },
-                     {}, SqlType::Unknown, QString(), false});
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
     // OUT parameters cannot travel back through a call; reading is a no-op here.
     registerRoutine({QStringLiteral("DBMS_APPLICATION_INFO.READ_CLIENT_INFO"),
-                     {QStringLiteral("CLIENT_INFO")}, 1,
-                     [](StatementContext &, const QVariantList &) {}, {}, SqlType::Unknown,
-                     QString(), false});
+                     {QStringLiteral("CLIENT_INFO")},
+                     1,
+                     [](StatementContext &, const QVariantList &) {},
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
     registerRoutine({QStringLiteral("DBMS_APPLICATION_INFO.READ_MODULE"),
-                     {QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")}, 2,
-                     [](StatementContext &, const QVariantList &) {}, {}, SqlType::Unknown,
-                     QString(), false});
+                     {QStringLiteral("MODULE_NAME"), QStringLiteral("ACTION_NAME")},
+                     2,
+                     [](StatementContext &, const QVariantList &) {},
+                     {},
+                     SqlType::Unknown,
+                     QString(),
+                     false});
 }
 
 } // namespace Oracle::Demo

@@ -41,15 +41,15 @@ QString key(const QString &name)
 
 QString defaultFilePath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
-           + QStringLiteral("/demo/DEMO.db");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/demo/DEMO.db");
 }
 
 void runSeedScripts(Local::SqliteDb &db)
 {
     QDir seedDir(QStringLiteral(":/demo/seed"));
-    const QStringList scripts = seedDir.entryList({QStringLiteral("*.sql")}, QDir::Files,
-                                                  QDir::Name);
+    const QStringList scripts =
+        seedDir.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name);
     for (const QString &script : scripts) {
         QFile file(seedDir.filePath(script));
         if (!file.open(QIODevice::ReadOnly))
@@ -60,8 +60,8 @@ void runSeedScripts(Local::SqliteDb &db)
             db.exec(QStringLiteral("COMMIT"));
         } catch (const Local::SqliteError &error) {
             db.exec(QStringLiteral("ROLLBACK"));
-            throw Local::SqliteError(QStringLiteral("seed script %1: %2")
-                                         .arg(script, error.message()));
+            throw Local::SqliteError(
+                QStringLiteral("seed script %1: %2").arg(script, error.message()));
         }
     }
 }
@@ -80,7 +80,8 @@ QByteArray buildSeededImage(const QString &release)
     auto insert = db.prepare(
         QStringLiteral("INSERT INTO demo_x_settings (name, value) VALUES ('release', ?)"));
     insert.bind(1, release).step();
-    db.prepare(QStringLiteral("INSERT INTO demo_x_settings (name, value) VALUES ('release_key', ?)"))
+    db.prepare(
+          QStringLiteral("INSERT INTO demo_x_settings (name, value) VALUES ('release_key', ?)"))
         .bind(1, releaseKey(release))
         .step();
     Dictionary::instance().createBaseTables(db);
@@ -114,8 +115,8 @@ InstanceEntry entryFor(const QString &name)
         return it.value();
     if (key(name) == defaultInstance)
         return {defaultFilePath(), QString()};
-    throw OracleError::make(12154,
-                            QStringLiteral("TNS:could not resolve the connect identifier specified"));
+    throw OracleError::make(
+        12154, QStringLiteral("TNS:could not resolve the connect identifier specified"));
 }
 
 } // namespace
@@ -182,7 +183,8 @@ QString instanceFilePath(const QString &name)
 {
     const InstanceEntry entry = entryFor(name);
     if (!QFileInfo::exists(entry.filePath))
-        createInstanceFile(entry.filePath, entry.release.isEmpty() ? defaultRelease : entry.release);
+        createInstanceFile(entry.filePath,
+                           entry.release.isEmpty() ? defaultRelease : entry.release);
     return entry.filePath;
 }
 

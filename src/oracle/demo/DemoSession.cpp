@@ -102,8 +102,8 @@ OracleError translateSqliteError(const QString &message)
         return oraError(909);
     if (message.startsWith(QLatin1String("misuse of aggregate")))
         return oraError(934);
-    if (message.contains(QLatin1String("database is locked"))
-        || message.contains(QLatin1String("database table is locked")))
+    if (message.contains(QLatin1String("database is locked")) ||
+        message.contains(QLatin1String("database table is locked")))
         return oraError(54);
     if (message.startsWith(QLatin1String("UNIQUE constraint failed")))
         return oraError(1, {QStringLiteral("SYS"), QStringLiteral("SYS_C00%1").arg(1001)});
@@ -115,7 +115,8 @@ OracleError translateSqliteError(const QString &message)
         return oraError(913);
     if (message.startsWith(QLatin1String("interrupted")))
         return oraError(1013);
-    if (message.startsWith(QLatin1String("cannot modify")) || message.contains(QLatin1String("view")))
+    if (message.startsWith(QLatin1String("cannot modify")) ||
+        message.contains(QLatin1String("view")))
         return oraError(1732);
     return oraError(900);
 }
@@ -238,8 +239,8 @@ void DemoSession::openInstance(const QString &server)
     sqlite3_busy_timeout(handle, 3000);
     m_db.exec(QStringLiteral("PRAGMA case_sensitive_like = ON"));
     registerSqlFunctions(m_db, &m_context);
-    auto release = m_db.prepare(
-        QStringLiteral("SELECT value FROM demo_x_settings WHERE name = 'release'"));
+    auto release =
+        m_db.prepare(QStringLiteral("SELECT value FROM demo_x_settings WHERE name = 'release'"));
     m_context.release = release.step() ? release.textValue(0) : QStringLiteral("19.0.0.0.0");
 }
 
@@ -325,9 +326,9 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
             removeSessionRows();
         }
 
-        auto used = m_db.prepare(QStringLiteral(
-            "SELECT sid FROM \"demo_v$session\" WHERE sid >= 100 UNION "
-            "SELECT sid FROM demo_x_live_sessions ORDER BY 1"));
+        auto used =
+            m_db.prepare(QStringLiteral("SELECT sid FROM \"demo_v$session\" WHERE sid >= 100 UNION "
+                                        "SELECT sid FROM demo_x_live_sessions ORDER BY 1"));
         qint64 sid = 100;
         while (used.step()) {
             if (used.intValue(0) == sid)
@@ -335,10 +336,12 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
             else if (used.intValue(0) > sid)
                 break;
         }
-        auto lastSerial = m_db.prepare(QStringLiteral("SELECT serial FROM demo_x_sid_serials WHERE sid = ?"));
+        auto lastSerial =
+            m_db.prepare(QStringLiteral("SELECT serial FROM demo_x_sid_serials WHERE sid = ?"));
         lastSerial.bind(1, sid);
         const qint64 serial = lastSerial.step() ? lastSerial.intValue(0) + 1 : 1 + (sid * 37) % 997;
-        m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO demo_x_sid_serials (sid, serial) VALUES (?, ?)"))
+        m_db.prepare(QStringLiteral(
+                         "INSERT OR REPLACE INTO demo_x_sid_serials (sid, serial) VALUES (?, ?)"))
             .bind(1, sid)
             .bind(2, serial)
             .step();
@@ -350,12 +353,13 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
                 "WHERE name = 'last_audsid'"));
             next.step();
             audsid = next.intValue(0);
-            m_db.prepare(QStringLiteral(
-                      "INSERT OR REPLACE INTO demo_x_settings (name, value) VALUES ('last_audsid', ?)"))
+            m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO demo_x_settings (name, value) "
+                                        "VALUES ('last_audsid', ?)"))
                 .bind(1, QString::number(audsid))
                 .step();
         }
-        auto pidQuery = m_db.prepare(QStringLiteral("SELECT coalesce(max(pid), 20) + 1 FROM \"demo_v$process\""));
+        auto pidQuery = m_db.prepare(
+            QStringLiteral("SELECT coalesce(max(pid), 20) + 1 FROM \"demo_v$process\""));
         pidQuery.step();
         const qint64 pid = pidQuery.intValue(0);
         const qint64 spid = 20000 + sid * 13 + serial % 100;
@@ -367,13 +371,14 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
         const double now = nowJulian();
         const QString clientProcess = QString::number(osPid);
 
-        m_db.prepare(QStringLiteral(
-                  "INSERT INTO \"demo_v$process\" (addr, pid, spid, pname, username, \"SERIAL#\", "
-                  "terminal, program, traceid, tracefile, background, latchwait, latchspin, "
-                  "pga_used_mem, pga_alloc_mem, pga_freeable_mem, pga_max_mem, sosid, stid, "
-                  "execution_type, numa_default, numa_curr, cpu_used, con_id) VALUES "
-                  "(?, ?, ?, NULL, 'oracle', 1, 'UNKNOWN', ?, NULL, ?, NULL, NULL, NULL, "
-                  "1528472, 2342872, 655360, 2342872, ?, ?, 'PROCESS', 0, 0, 0, 0)"))
+        m_db
+            .prepare(QStringLiteral(
+                "INSERT INTO \"demo_v$process\" (addr, pid, spid, pname, username, \"SERIAL#\", "
+                "terminal, program, traceid, tracefile, background, latchwait, latchspin, "
+                "pga_used_mem, pga_alloc_mem, pga_freeable_mem, pga_max_mem, sosid, stid, "
+                "execution_type, numa_default, numa_curr, cpu_used, con_id) VALUES "
+                "(?, ?, ?, NULL, 'oracle', 1, 'UNKNOWN', ?, NULL, ?, NULL, NULL, NULL, "
+                "1528472, 2342872, 655360, 2342872, ?, ?, 'PROCESS', 0, 0, 0, 0)"))
             .bind(1, paddr)
             .bind(2, pid)
             .bind(3, QString::number(spid))
@@ -423,37 +428,39 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
             .bind(12, m_context.program)
             .bind(13, now)
             .bind(14, m_context.userName == QLatin1String("SYS") ? QStringLiteral("SYS$USERS")
-                                                                  : m_context.serviceName)
+                                                                 : m_context.serviceName)
             .step();
 
-        m_db.prepare(QStringLiteral(
-                  "INSERT INTO \"demo_v$sess_io\" (sid, block_gets, consistent_gets, "
-                  "physical_reads, block_changes, consistent_changes, optimized_physical_reads, "
-                  "con_id) VALUES (?, 4, 120, 2, 0, 0, 0, 0)"))
+        m_db
+            .prepare(QStringLiteral(
+                "INSERT INTO \"demo_v$sess_io\" (sid, block_gets, consistent_gets, "
+                "physical_reads, block_changes, consistent_changes, optimized_physical_reads, "
+                "con_id) VALUES (?, 4, 120, 2, 0, 0, 0, 0)"))
+            .bind(1, sid)
+            .step();
+        m_db
+            .prepare(QStringLiteral(
+                "INSERT INTO \"demo_v$session_wait\" (sid, \"SEQ#\", event, p1text, p1, p1raw, "
+                "p2text, p2, p2raw, p3text, p3, p3raw, wait_class_id, \"WAIT_CLASS#\", "
+                "wait_class, wait_time, seconds_in_wait, state, wait_time_micro, "
+                "time_remaining_micro, time_since_last_wait_micro, con_id) VALUES "
+                "(?, 1, 'SQL*Net message from client', 'driver id', 1413697536, "
+                "'0000000054435000', '#bytes', 1, '0000000000000001', NULL, 0, '00', "
+                "2723168908, 6, 'Idle', 0, 0, 'WAITING', 0, NULL, NULL, 0)"))
             .bind(1, sid)
             .step();
         m_db.prepare(QStringLiteral(
-                  "INSERT INTO \"demo_v$session_wait\" (sid, \"SEQ#\", event, p1text, p1, p1raw, "
-                  "p2text, p2, p2raw, p3text, p3, p3raw, wait_class_id, \"WAIT_CLASS#\", "
-                  "wait_class, wait_time, seconds_in_wait, state, wait_time_micro, "
-                  "time_remaining_micro, time_since_last_wait_micro, con_id) VALUES "
-                  "(?, 1, 'SQL*Net message from client', 'driver id', 1413697536, "
-                  "'0000000054435000', '#bytes', 1, '0000000000000001', NULL, 0, '00', "
-                  "2723168908, 6, 'Idle', 0, 0, 'WAITING', 0, NULL, NULL, 0)"))
+                         "INSERT INTO \"demo_v$sesstat\" (sid, \"STATISTIC#\", value, con_id) "
+                         "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
+            .bind(1, sid)
+            .step();
+        m_db.prepare(
+                QStringLiteral("INSERT INTO \"demo_v$mystat\" (sid, \"STATISTIC#\", value, con_id) "
+                               "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
             .bind(1, sid)
             .step();
         m_db.prepare(QStringLiteral(
-                  "INSERT INTO \"demo_v$sesstat\" (sid, \"STATISTIC#\", value, con_id) "
-                  "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
-            .bind(1, sid)
-            .step();
-        m_db.prepare(QStringLiteral(
-                  "INSERT INTO \"demo_v$mystat\" (sid, \"STATISTIC#\", value, con_id) "
-                  "SELECT ?, \"STATISTIC#\", 0, 0 FROM \"demo_v$statname\""))
-            .bind(1, sid)
-            .step();
-        m_db.prepare(QStringLiteral(
-                  "INSERT INTO demo_x_live_sessions (sid, serial, os_pid) VALUES (?, ?, ?)"))
+                         "INSERT INTO demo_x_live_sessions (sid, serial, os_pid) VALUES (?, ?, ?)"))
             .bind(1, sid)
             .bind(2, serial)
             .bind(3, osPid)
@@ -475,14 +482,16 @@ void DemoSession::removeSessionRows()
             .bind(1, paddr.textValue(0))
             .step();
     }
-    for (const char *table : {"demo_v$session", "demo_v$sess_io", "demo_v$session_wait",
-                              "demo_v$session_event", "demo_v$sesstat", "demo_v$mystat",
-                              "demo_v$open_cursor"}) {
+    for (const char *table :
+         {"demo_v$session", "demo_v$sess_io", "demo_v$session_wait", "demo_v$session_event",
+          "demo_v$sesstat", "demo_v$mystat", "demo_v$open_cursor"}) {
         m_db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE sid = ?").arg(QLatin1String(table)))
             .bind(1, sid)
             .step();
     }
-    m_db.prepare(QStringLiteral("DELETE FROM demo_x_live_sessions WHERE sid = ?")).bind(1, sid).step();
+    m_db.prepare(QStringLiteral("DELETE FROM demo_x_live_sessions WHERE sid = ?"))
+        .bind(1, sid)
+        .step();
 }
 
 void DemoSession::disconnect()
@@ -585,10 +594,9 @@ void DemoSession::checkDictionaryAccess(const QStringList &objects)
                 throw oraError(942);
             continue;
         }
-        const bool restricted = object.startsWith(QLatin1String("DBA_"))
-                                || object.startsWith(QLatin1String("V$"))
-                                || object.startsWith(QLatin1String("GV$"))
-                                || object == QLatin1String("AUD$");
+        const bool restricted =
+            object.startsWith(QLatin1String("DBA_")) || object.startsWith(QLatin1String("V$")) ||
+            object.startsWith(QLatin1String("GV$")) || object == QLatin1String("AUD$");
         if (!restricted)
             continue;
         if (!m_readsDictionary)
@@ -610,15 +618,21 @@ std::optional<QVector<ColumnInfo>> DemoSession::objectColumns(const QString &nam
     exists.bind(1, key);
     if (exists.step()) {
         QVector<ColumnInfo> columns;
-        auto info = m_db.prepare(QStringLiteral("PRAGMA table_info(\"%1\")")
-                                     .arg(exists.textValue(0).replace(QLatin1Char('"'),
-                                                                      QStringLiteral("\"\""))));
+        auto info = m_db.prepare(
+            QStringLiteral("PRAGMA table_info(\"%1\")")
+                .arg(exists.textValue(0).replace(QLatin1Char('"'), QStringLiteral("\"\""))));
         while (info.step()) {
             SqlType type = SqlType::Unknown;
             switch (declaredKind(info.textValue(2))) {
-            case DeclaredKind::Number: type = SqlType::Number; break;
-            case DeclaredKind::Date: type = SqlType::Date; break;
-            case DeclaredKind::Raw: type = SqlType::Raw; break;
+            case DeclaredKind::Number:
+                type = SqlType::Number;
+                break;
+            case DeclaredKind::Date:
+                type = SqlType::Date;
+                break;
+            case DeclaredKind::Raw:
+                type = SqlType::Raw;
+                break;
             case DeclaredKind::Text:
                 type = info.textValue(2).isEmpty() ? SqlType::Unknown : SqlType::Text;
                 break;
@@ -651,8 +665,9 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
     case SqlType::Text:
         if (storage == SQLITE_FLOAT) {
             const double v = sqlite3_column_double(handle, column);
-            return std::floor(v) == v && std::fabs(v) < 9e15 ? QString::number(static_cast<qlonglong>(v))
-                                                             : QString::number(v, 'g', 15);
+            return std::floor(v) == v && std::fabs(v) < 9e15
+                       ? QString::number(static_cast<qlonglong>(v))
+                       : QString::number(v, 'g', 15);
         }
         return statement.textValue(column);
     case SqlType::Number:
@@ -669,8 +684,9 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
             bool ok = false;
             const double v = statement.textValue(column).toDouble(&ok);
             if (ok)
-                return std::floor(v) == v && std::fabs(v) < 9e15 ? QVariant(static_cast<qlonglong>(v))
-                                                                 : QVariant(v);
+                return std::floor(v) == v && std::fabs(v) < 9e15
+                           ? QVariant(static_cast<qlonglong>(v))
+                           : QVariant(v);
         }
         return statement.value(column);
     }
@@ -682,11 +698,15 @@ namespace {
 ColumnType columnTypeFor(SqlType type, const QVector<QVector<QVariant>> &rows, int column)
 {
     switch (type) {
-    case SqlType::Date: return ColumnType::DateTime;
-    case SqlType::Raw: return ColumnType::Raw;
-    case SqlType::Text: return ColumnType::Text;
+    case SqlType::Date:
+        return ColumnType::DateTime;
+    case SqlType::Raw:
+        return ColumnType::Raw;
+    case SqlType::Text:
+        return ColumnType::Text;
     case SqlType::Number:
-    case SqlType::Unknown: break;
+    case SqlType::Unknown:
+        break;
     }
     bool anyText = false;
     bool anyFloat = false;
@@ -792,8 +812,9 @@ void DemoSession::fillTableCalls(const QVector<TableCall> &calls, const QVector<
         }
         m_db.exec(QStringLiteral("DROP TABLE IF EXISTS temp.\"%1\"; CREATE TEMP TABLE \"%1\" (%2)")
                       .arg(call.table, columns.join(QStringLiteral(", "))));
-        Local::Statement insert = m_db.prepare(QStringLiteral("INSERT INTO temp.\"%1\" VALUES (%2)")
-                                                   .arg(call.table, marks.join(QStringLiteral(", "))));
+        Local::Statement insert =
+            m_db.prepare(QStringLiteral("INSERT INTO temp.\"%1\" VALUES (%2)")
+                             .arg(call.table, marks.join(QStringLiteral(", "))));
         for (const QVariantList &row : rows) {
             insert.reset();
             for (int i = 0; i < marks.size(); ++i) {
@@ -901,16 +922,17 @@ void DemoSession::runStatement(const QString &sql, const BindList &binds)
     const bool plsql = first == QLatin1String("BEGIN") || first == QLatin1String("DECLARE");
     if (!plsql && tokens.size() > 1 && tokens[tokens.size() - 2].isOp(";"))
         throw oraError(911);
-    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")
-        || (!tokens.isEmpty() && tokens[0].isOp("("))) {
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH") ||
+        (!tokens.isEmpty() && tokens[0].isOp("("))) {
         runQuery(sql, binds, true);
-    } else if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE")
-               || first == QLatin1String("DELETE")) {
+    } else if (first == QLatin1String("INSERT") || first == QLatin1String("UPDATE") ||
+               first == QLatin1String("DELETE")) {
         runDml(sql, binds);
     } else if (plsql) {
         runPlsqlBlock(*this, sql, binds);
     } else if (first == QLatin1String("CALL")) {
-        runPlsqlBlock(*this, QStringLiteral("BEGIN ") + sql.trimmed().mid(4) + QStringLiteral("; END;"),
+        runPlsqlBlock(*this,
+                      QStringLiteral("BEGIN ") + sql.trimmed().mid(4) + QStringLiteral("; END;"),
                       binds);
     } else if (first == QLatin1String("COMMIT")) {
         commit();
@@ -931,9 +953,11 @@ void DemoSession::runStatement(const QString &sql, const BindList &binds)
     } else if (first == QLatin1String("SAVEPOINT")) {
         beginTransaction();
         m_db.exec(QStringLiteral("SAVEPOINT \"user_%1\"").arg(firstWord(tokens, 1)));
-    } else if (first == QLatin1String("SET") && firstWord(tokens, 1) == QLatin1String("TRANSACTION")) {
+    } else if (first == QLatin1String("SET") &&
+               firstWord(tokens, 1) == QLatin1String("TRANSACTION")) {
         beginTransaction();
-    } else if (first == QLatin1String("ALTER") && firstWord(tokens, 1) == QLatin1String("SESSION")) {
+    } else if (first == QLatin1String("ALTER") &&
+               firstWord(tokens, 1) == QLatin1String("SESSION")) {
         alterSession(sql);
     } else {
         runDdl(
@@ -961,8 +985,8 @@ ResultSet DemoSession::query(const QString &sql, const BindList &binds)
     checkCallable();
     const QVector<Token> tokens = tokenize(sql);
     const QString first = firstWord(tokens);
-    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH")
-        || (!tokens.isEmpty() && tokens[0].isOp("(")))
+    if (first == QLatin1String("SELECT") || first == QLatin1String("WITH") ||
+        (!tokens.isEmpty() && tokens[0].isOp("(")))
         return runQuery(sql, binds, true);
     runStatement(sql, binds);
     return {};
@@ -1037,8 +1061,8 @@ void DemoSession::alterSession(const QString &sql)
     SqlParser parser(sql);
     parser.expectWord("ALTER");
     parser.expectWord("SESSION");
-    if (parser.acceptWord("ENABLE") || parser.acceptWord("DISABLE") || parser.acceptWord("FORCE")
-        || parser.acceptWord("CLOSE") || parser.acceptWord("ADVISE")) {
+    if (parser.acceptWord("ENABLE") || parser.acceptWord("DISABLE") || parser.acceptWord("FORCE") ||
+        parser.acceptWord("CLOSE") || parser.acceptWord("ADVISE")) {
         while (!parser.atEnd())
             parser.next();
         return;
@@ -1049,7 +1073,8 @@ void DemoSession::alterSession(const QString &sql)
         throw oraError(922);
     while (!parser.atEnd()) {
         const Token &nameToken = parser.next();
-        if (nameToken.type != Token::Type::Identifier && nameToken.type != Token::Type::QuotedIdentifier)
+        if (nameToken.type != Token::Type::Identifier &&
+            nameToken.type != Token::Type::QuotedIdentifier)
             throw oraError(922);
         const QString name = nameToken.value.toUpper();
         // SET EVENTS takes its text without an equal sign.
@@ -1068,13 +1093,15 @@ void DemoSession::alterSession(const QString &sql)
 
         try {
             if (name == QLatin1String("CURRENT_SCHEMA")) {
-                auto user = m_db.prepare(QStringLiteral("SELECT user_id FROM \"demo_dba_users\" WHERE username = ?"));
+                auto user = m_db.prepare(
+                    QStringLiteral("SELECT user_id FROM \"demo_dba_users\" WHERE username = ?"));
                 user.bind(1, value.toUpper());
                 if (!user.step())
                     throw oraError(1435);
                 m_context.currentSchema = value.toUpper();
-                m_db.prepare(QStringLiteral("UPDATE \"demo_v$session\" SET schemaname = ?, \"SCHEMA#\" = ? "
-                                            "WHERE sid = ?"))
+                m_db.prepare(QStringLiteral(
+                                 "UPDATE \"demo_v$session\" SET schemaname = ?, \"SCHEMA#\" = ? "
+                                 "WHERE sid = ?"))
                     .bind(1, m_context.currentSchema)
                     .bind(2, user.intValue(0))
                     .bind(3, m_context.sid)
@@ -1082,8 +1109,10 @@ void DemoSession::alterSession(const QString &sql)
             } else if (name == QLatin1String("SQL_TRACE")) {
                 const QString flag = value.toUpper();
                 if (flag != QLatin1String("TRUE") && flag != QLatin1String("FALSE"))
-                    throw oraError(96, {flag, QStringLiteral("sql_trace"), QStringLiteral("FALSE, TRUE")});
-                m_db.prepare(QStringLiteral("UPDATE \"demo_v$session\" SET sql_trace = ? WHERE sid = ?"))
+                    throw oraError(
+                        96, {flag, QStringLiteral("sql_trace"), QStringLiteral("FALSE, TRUE")});
+                m_db.prepare(
+                        QStringLiteral("UPDATE \"demo_v$session\" SET sql_trace = ? WHERE sid = ?"))
                     .bind(1, flag == QLatin1String("TRUE") ? QStringLiteral("ENABLED")
                                                            : QStringLiteral("DISABLED"))
                     .bind(2, m_context.sid)
@@ -1092,15 +1121,17 @@ void DemoSession::alterSession(const QString &sql)
                 m_context.nlsDateFormat = value;
             } else if (name == QLatin1String("NLS_TIMESTAMP_FORMAT")) {
                 m_context.nlsTimestampFormat = value;
-            } else if (name.startsWith(QLatin1String("NLS_")) || name == QLatin1String("EVENTS")
-                       || name == QLatin1String("TIME_ZONE") || name == QLatin1String("CONTAINER")
-                       || name == QLatin1String("EDITION") || name == QLatin1String("ISOLATION_LEVEL")
-                       || name == QLatin1String("TRACEFILE_IDENTIFIER")
-                       || name.startsWith(QLatin1Char('_'))) {
+            } else if (name.startsWith(QLatin1String("NLS_")) || name == QLatin1String("EVENTS") ||
+                       name == QLatin1String("TIME_ZONE") || name == QLatin1String("CONTAINER") ||
+                       name == QLatin1String("EDITION") ||
+                       name == QLatin1String("ISOLATION_LEVEL") ||
+                       name == QLatin1String("TRACEFILE_IDENTIFIER") ||
+                       name.startsWith(QLatin1Char('_'))) {
                 // Accepted; the demo instance does not change its behaviour for them.
             } else {
-                auto parameter = m_db.prepare(QStringLiteral(
-                    "SELECT isses_modifiable FROM \"demo_v$parameter\" WHERE lower(name) = lower(?)"));
+                auto parameter =
+                    m_db.prepare(QStringLiteral("SELECT isses_modifiable FROM \"demo_v$parameter\" "
+                                                "WHERE lower(name) = lower(?)"));
                 parameter.bind(1, name);
                 if (!parameter.step())
                     throw oraError(2248);

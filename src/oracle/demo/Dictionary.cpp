@@ -21,8 +21,8 @@ QVector<int> releaseNumbers(const QString &release)
 
 QString quoted(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-           + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 // Views beyond the documented list that a console commonly reads. They follow the current
@@ -66,8 +66,7 @@ const ExtraView extraViews[] = {
      "  WHERE ora_session_user() = 'SYS'"
      " UNION SELECT privilege FROM \"demo_dba_sys_privs\""
      "  WHERE grantee IN (ora_session_user(), 'PUBLIC') OR grantee IN (SELECT role FROM enabled)"},
-    {"v$option", "",
-     "SELECT parameter AS PARAMETER, value AS VALUE FROM \"demo_x_option\""},
+    {"v$option", "", "SELECT parameter AS PARAMETER, value AS VALUE FROM \"demo_x_option\""},
 };
 
 } // namespace
@@ -111,8 +110,9 @@ QString DictionaryColumn::declaredType() const
     if (type.startsWith(QLatin1String("LONG")))
         return QStringLiteral("LONG TEXT");
     if (type.startsWith(QLatin1String("TIMESTAMP")))
-        return type.contains(QLatin1String("TIME ZONE")) ? QStringLiteral("TIMESTAMP WITH TIME ZONE")
-                                                         : QStringLiteral("TIMESTAMP");
+        return type.contains(QLatin1String("TIME ZONE"))
+                   ? QStringLiteral("TIMESTAMP WITH TIME ZONE")
+                   : QStringLiteral("TIMESTAMP");
     if (type.startsWith(QLatin1String("INTERVAL")))
         return QStringLiteral("INTERVAL TEXT");
     return type;
@@ -127,9 +127,8 @@ DeclaredKind declaredKind(const QString &declaredType)
         return DeclaredKind::Raw;
     if (type.startsWith(QLatin1String("INTERVAL")))
         return DeclaredKind::Text;
-    static const char *const numberTypes[] = {"NUMBER", "INT", "BIGINT", "SMALLINT", "REAL",
-                                              "FLOAT", "DOUBLE", "NUMERIC", "DECIMAL",
-                                              "BINARY_"};
+    static const char *const numberTypes[] = {"NUMBER", "INT",    "BIGINT",  "SMALLINT", "REAL",
+                                              "FLOAT",  "DOUBLE", "NUMERIC", "DECIMAL",  "BINARY_"};
     for (const char *number : numberTypes) {
         if (type.startsWith(QLatin1String(number)))
             return DeclaredKind::Number;
@@ -194,8 +193,8 @@ Dictionary Dictionary::fromTsv(const QString &text)
 const DictionaryView *Dictionary::find(const QString &viewName) const
 {
     for (const DictionaryView &view : m_views) {
-        if (view.name.compare(viewName, Qt::CaseInsensitive) == 0
-            || view.viewName().compare(viewName, Qt::CaseInsensitive) == 0)
+        if (view.name.compare(viewName, Qt::CaseInsensitive) == 0 ||
+            view.viewName().compare(viewName, Qt::CaseInsensitive) == 0)
             return &view;
     }
     return nullptr;

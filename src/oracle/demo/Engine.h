@@ -37,18 +37,17 @@ public:
 using ProcedureHandler = std::function<void(StatementContext &, const QVariantList &)>;
 using FunctionHandler = std::function<QVariant(StatementContext &, const QVariantList &)>;
 // The rows of a table function, one QVariantList per row in the order of tableColumns.
-using TableHandler =
-    std::function<QVector<QVariantList>(StatementContext &, const QVariantList &)>;
+using TableHandler = std::function<QVector<QVariantList>(StatementContext &, const QVariantList &)>;
 
 struct PackageRoutine
 {
-    QString name;            // "DBMS_APPLICATION_INFO.SET_CLIENT_INFO", upper case, no owner
-    QStringList parameters;  // names in declaration order, for calls by name (param => value)
+    QString name;           // "DBMS_APPLICATION_INFO.SET_CLIENT_INFO", upper case, no owner
+    QStringList parameters; // names in declaration order, for calls by name (param => value)
     int requiredArguments = 0;
     ProcedureHandler procedure; // set for a procedure
     FunctionHandler function;   // set for a function, callable from SQL
     SqlType resultType = SqlType::Unknown;
-    QString sinceRelease;    // the routine is unknown before this release
+    QString sinceRelease; // the routine is unknown before this release
     // Whether its changes wait for COMMIT like DML (DBMS_JOB.SUBMIT); others commit at once.
     bool transactional = false;
     // A pipelined function read with SELECT ... FROM TABLE(name(...)).

@@ -152,8 +152,7 @@ OracleError oraErrorStack(const QVector<OracleError> &errors)
     QStringList lines;
     for (const OracleError &error : errors)
         lines << error.text();
-    return OracleError(errors.isEmpty() ? 0 : errors.first().code(),
-                       lines.join(QLatin1Char('\n')));
+    return OracleError(errors.isEmpty() ? 0 : errors.first().code(), lines.join(QLatin1Char('\n')));
 }
 
 } // namespace Oracle::Demo

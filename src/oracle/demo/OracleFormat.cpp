@@ -10,21 +10,22 @@ namespace Oracle::Demo::Format {
 
 namespace {
 
-const char *const monthNames[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
-                                  "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+const char *const monthNames[] = {"JANUARY",   "FEBRUARY", "MARCH",    "APRIL",
+                                  "MAY",       "JUNE",     "JULY",     "AUGUST",
+                                  "SEPTEMBER", "OCTOBER",  "NOVEMBER", "DECEMBER"};
 const char *const dayNames[] = {"SUNDAY",   "MONDAY", "TUESDAY", "WEDNESDAY",
                                 "THURSDAY", "FRIDAY", "SATURDAY"};
-const char *const romanMonths[] = {"I", "II", "III", "IV", "V", "VI",
-                                   "VII", "VIII", "IX", "X", "XI", "XII"};
+const char *const romanMonths[] = {"I",   "II",   "III", "IV", "V",  "VI",
+                                   "VII", "VIII", "IX",  "X",  "XI", "XII"};
 
 // The elements of a date format, longest first so that "HH24" wins over "HH".
 const char *const dateElements[] = {
-    "SSSSS", "SYYYY", "SYEAR", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.", "YYYY", "RRRR", "IYYY",
-    "HH24",  "HH12",  "YEAR",  "FF1",   "FF2",  "FF3",  "FF4",  "FF5",  "FF6",  "FF7",  "FF8",
-    "FF9",   "DDD",   "MON",   "DAY",   "YYY",  "IYY",  "TZH",  "TZM",  "TZD",  "TZR",  "MM",
-    "DD",    "DY",    "HH",    "MI",    "SS",   "RR",   "YY",   "IY",   "IW",   "WW",   "CC",
-    "AM",    "PM",    "AD",    "BC",    "FF",   "FM",   "FX",   "RM",   "D",    "J",    "Q",
-    "W",     "Y",     "I",     "X"};
+    "SSSSS", "SYYYY", "SYEAR", "MONTH", "A.M.", "P.M.", "A.D.", "B.C.", "YYYY", "RRRR",
+    "IYYY",  "HH24",  "HH12",  "YEAR",  "FF1",  "FF2",  "FF3",  "FF4",  "FF5",  "FF6",
+    "FF7",   "FF8",   "FF9",   "DDD",   "MON",  "DAY",  "YYY",  "IYY",  "TZH",  "TZM",
+    "TZD",   "TZR",   "MM",    "DD",    "DY",   "HH",   "MI",   "SS",   "RR",   "YY",
+    "IY",    "IW",    "WW",    "CC",    "AM",   "PM",   "AD",   "BC",   "FF",   "FM",
+    "FX",    "RM",    "D",     "J",     "Q",    "W",    "Y",    "I",    "X"};
 
 struct Element
 {
@@ -110,8 +111,9 @@ int lastDigits(int year, int digits)
 
 bool isDateFormat(const QString &format)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^\\s*(FM)?[$SBLCU]*[09,.GDVX]*(EEEE)?(MI|PR|S)?\\s*$|^\\s*(FM)?(RN|TM9?|TME)\\s*$"),
+    static const QRegularExpression number(
+        QStringLiteral(
+            "^\\s*(FM)?[$SBLCU]*[09,.GDVX]*(EEEE)?(MI|PR|S)?\\s*$|^\\s*(FM)?(RN|TM9?|TME)\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     return !number.match(format).hasMatch();
 }
@@ -131,12 +133,12 @@ QString formatDate(const QDateTime &value, const QString &format)
         if (n == QLatin1String("FM")) {
             fill = !fill;
         } else if (n == QLatin1String("FX")) {
-        } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR")
-                   || n == QLatin1String("YEAR") || n == QLatin1String("SYEAR")) {
+        } else if (n == QLatin1String("YYYY") || n == QLatin1String("RRRR") ||
+                   n == QLatin1String("YEAR") || n == QLatin1String("SYEAR")) {
             out += padded(date.year(), 4, fill);
         } else if (n == QLatin1String("SYYYY")) {
-            out += (date.year() < 0 ? QStringLiteral("-") : QStringLiteral(" "))
-                   + padded(std::abs(date.year()), 4, fill);
+            out += (date.year() < 0 ? QStringLiteral("-") : QStringLiteral(" ")) +
+                   padded(std::abs(date.year()), 4, fill);
         } else if (n == QLatin1String("YYY")) {
             out += padded(lastDigits(date.year(), 3), 3, fill);
         } else if (n == QLatin1String("YY") || n == QLatin1String("RR")) {
@@ -178,10 +180,12 @@ QString formatDate(const QDateTime &value, const QString &format)
         } else if (n == QLatin1String("D")) {
             out += QString::number(date.dayOfWeek() % 7 + 1);
         } else if (n == QLatin1String("DAY")) {
-            QString name = applyCase(QString::fromLatin1(dayNames[date.dayOfWeek() % 7]), e.pattern);
+            QString name =
+                applyCase(QString::fromLatin1(dayNames[date.dayOfWeek() % 7]), e.pattern);
             out += fill ? name.leftJustified(9) : name;
         } else if (n == QLatin1String("DY")) {
-            out += applyCase(QString::fromLatin1(dayNames[date.dayOfWeek() % 7]).left(3), e.pattern);
+            out +=
+                applyCase(QString::fromLatin1(dayNames[date.dayOfWeek() % 7]).left(3), e.pattern);
         } else if (n == QLatin1String("J")) {
             out += QString::number(date.toJulianDay());
         } else if (n == QLatin1String("HH") || n == QLatin1String("HH12")) {
@@ -197,8 +201,9 @@ QString formatDate(const QDateTime &value, const QString &format)
             out += padded(time.msecsSinceStartOfDay() / 1000, 5, fill);
         } else if (n.startsWith(QLatin1String("FF"))) {
             const int digits = n.size() > 2 ? n.mid(2).toInt() : 6;
-            const QString fraction = QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0'))
-                                     + QString(6, QLatin1Char('0'));
+            const QString fraction =
+                QStringLiteral("%1").arg(time.msec(), 3, 10, QLatin1Char('0')) +
+                QString(6, QLatin1Char('0'));
             out += fraction.left(digits);
         } else if (n == QLatin1String("AM") || n == QLatin1String("PM")) {
             out += applyCase(time.hour() < 12 ? QStringLiteral("AM") : QStringLiteral("PM"),
@@ -207,7 +212,8 @@ QString formatDate(const QDateTime &value, const QString &format)
             out += applyCase(time.hour() < 12 ? QStringLiteral("A.M.") : QStringLiteral("P.M."),
                              e.pattern);
         } else if (n == QLatin1String("AD") || n == QLatin1String("BC")) {
-            out += applyCase(date.year() > 0 ? QStringLiteral("AD") : QStringLiteral("BC"), e.pattern);
+            out +=
+                applyCase(date.year() > 0 ? QStringLiteral("AD") : QStringLiteral("BC"), e.pattern);
         } else if (n == QLatin1String("A.D.") || n == QLatin1String("B.C.")) {
             out += applyCase(date.year() > 0 ? QStringLiteral("A.D.") : QStringLiteral("B.C."),
                              e.pattern);
@@ -298,8 +304,8 @@ QDateTime parseDate(const QString &text, const QString &format)
         const QString &el = e.name;
         if (el == QLatin1String("FM") || el == QLatin1String("FX")) {
             continue;
-        } else if (el == QLatin1String("YYYY") || el == QLatin1String("SYYYY")
-                   || el == QLatin1String("IYYY") || el == QLatin1String("YEAR")) {
+        } else if (el == QLatin1String("YYYY") || el == QLatin1String("SYYYY") ||
+                   el == QLatin1String("IYYY") || el == QLatin1String("YEAR")) {
             year = readNumber(4, el == QLatin1String("SYYYY")).first;
         } else if (el == QLatin1String("RRRR") || el == QLatin1String("RR")) {
             const auto [value, digits] = readNumber(el == QLatin1String("RR") ? 4 : 4);
@@ -382,21 +388,22 @@ QDateTime parseDate(const QString &text, const QString &format)
             msec = static_cast<int>(std::lround(fraction * 1000));
             if (msec > 999)
                 msec = 999;
-        } else if (el == QLatin1String("AM") || el == QLatin1String("PM")
-                   || el == QLatin1String("A.M.") || el == QLatin1String("P.M.")) {
+        } else if (el == QLatin1String("AM") || el == QLatin1String("PM") ||
+                   el == QLatin1String("A.M.") || el == QLatin1String("P.M.")) {
             skipSpaces();
             const QString rest = text.mid(i).toUpper();
             if (rest.startsWith(QLatin1String("A.M.")) || rest.startsWith(QLatin1String("P.M."))) {
                 meridian = rest.startsWith(QLatin1Char('P')) ? 1 : 0;
                 i += 4;
-            } else if (rest.startsWith(QLatin1String("AM")) || rest.startsWith(QLatin1String("PM"))) {
+            } else if (rest.startsWith(QLatin1String("AM")) ||
+                       rest.startsWith(QLatin1String("PM"))) {
                 meridian = rest.startsWith(QLatin1Char('P')) ? 1 : 0;
                 i += 2;
             } else {
                 throw oraError(1855);
             }
-        } else if (el == QLatin1String("AD") || el == QLatin1String("BC")
-                   || el == QLatin1String("A.D.") || el == QLatin1String("B.C.")) {
+        } else if (el == QLatin1String("AD") || el == QLatin1String("BC") ||
+                   el == QLatin1String("A.D.") || el == QLatin1String("B.C.")) {
             skipSpaces();
             const QString rest = text.mid(i).toUpper();
             if (rest.startsWith(QLatin1String("A.D.")) || rest.startsWith(QLatin1String("B.C.")))
@@ -412,8 +419,8 @@ QDateTime parseDate(const QString &text, const QString &format)
         } else {
             // Time zone and week elements carry nothing a DATE keeps.
             skipSpaces();
-            while (i < n && (text[i].isLetterOrNumber() || text[i] == QLatin1Char('+')
-                             || text[i] == QLatin1Char(':')))
+            while (i < n && (text[i].isLetterOrNumber() || text[i] == QLatin1Char('+') ||
+                             text[i] == QLatin1Char(':')))
                 ++i;
         }
     }
@@ -515,8 +522,8 @@ QString formatNumber(double value, const QString &formatText)
     QString format = formatText.trimmed().toUpper();
     if (format.isEmpty())
         return canonicalNumber(value);
-    if (format == QLatin1String("TM") || format == QLatin1String("TM9")
-        || format == QLatin1String("FMTM9"))
+    if (format == QLatin1String("TM") || format == QLatin1String("TM9") ||
+        format == QLatin1String("FMTM9"))
         return canonicalNumber(value);
     if (format.contains(QLatin1Char('X')))
         return formatHex(value, formatText.trimmed());
@@ -573,12 +580,13 @@ QString formatNumber(double value, const QString &formatText)
 
     QString digits;
     if (scientific) {
-        const int exponent = magnitude == 0 ? 0
-                                            : static_cast<int>(std::floor(std::log10(magnitude)));
+        const int exponent =
+            magnitude == 0 ? 0 : static_cast<int>(std::floor(std::log10(magnitude)));
         const double mantissa = magnitude / std::pow(10.0, exponent);
         QString body = QString::number(mantissa, 'f', fractionDigits);
-        QString result = body + QStringLiteral("E") + (exponent < 0 ? QStringLiteral("-") : QStringLiteral("+"))
-                         + QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
+        QString result = body + QStringLiteral("E") +
+                         (exponent < 0 ? QStringLiteral("-") : QStringLiteral("+")) +
+                         QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
         if (negative)
             result.prepend(QLatin1Char('-'));
         return fill ? result.rightJustified(formatText.trimmed().size() + 1) : result;
@@ -619,8 +627,8 @@ QString formatNumber(double value, const QString &formatText)
             integerText.prepend(QLatin1Char(' '));
     }
     // A number below one still shows a zero when the model has no decimals.
-    if (integerPart.isEmpty() && fractionDigits == 0 && !integerText.isEmpty()
-        && integerText.endsWith(QLatin1Char(' ')))
+    if (integerPart.isEmpty() && fractionDigits == 0 && !integerText.isEmpty() &&
+        integerText.endsWith(QLatin1Char(' ')))
         integerText[integerText.size() - 1] = QLatin1Char('0');
 
     QString fractionText;
@@ -629,8 +637,8 @@ QString formatNumber(double value, const QString &formatText)
         if (!fill) {
             // FM drops the trailing zeros that 9s stand for.
             int keep = fractionPart.size();
-            while (keep > 0 && fractionPart[keep - 1] == QLatin1Char('0')
-                   && fractionModel[keep - 1] == QLatin1Char('9'))
+            while (keep > 0 && fractionPart[keep - 1] == QLatin1Char('0') &&
+                   fractionModel[keep - 1] == QLatin1Char('9'))
                 --keep;
             fractionText = QLatin1Char('.') + fractionPart.left(keep);
         }

@@ -14,15 +14,15 @@ struct Statement
 {
     enum class Kind { Call, Assign, Null, Commit, Rollback, ExecuteImmediate, Sql, Block };
     Kind kind = Kind::Null;
-    Ast::Name name;               // Call
-    QVector<Ast::ExprPtr> args;   // Call
-    QStringList argNames;         // Call
-    QString target;               // Assign: variable or bind name
-    Ast::ExprPtr value;           // Assign, ExecuteImmediate
-    QString sqlText;              // Sql
-    QStringList sqlBinds;         // Sql: bind names in the text
-    QVector<Statement> body;      // Block
-    QVector<Statement> handler;   // Block: EXCEPTION WHEN ... THEN
+    Ast::Name name;             // Call
+    QVector<Ast::ExprPtr> args; // Call
+    QStringList argNames;       // Call
+    QString target;             // Assign: variable or bind name
+    Ast::ExprPtr value;         // Assign, ExecuteImmediate
+    QString sqlText;            // Sql
+    QStringList sqlBinds;       // Sql: bind names in the text
+    QVector<Statement> body;    // Block
+    QVector<Statement> handler; // Block: EXCEPTION WHEN ... THEN
     bool hasHandler = false;
     int pos = 0;
 };
@@ -38,16 +38,18 @@ OracleError plsError(const QString &sql, int pos, const QString &pls)
     const QString before = sql.left(pos);
     const int line = before.count(QLatin1Char('\n')) + 1;
     const int column = pos - (before.lastIndexOf(QLatin1Char('\n')) + 1) + 1;
-    const QString header =
-        oraError(6550, {QString::number(line), QString::number(column)}).text();
-    return OracleError(6550, header + QLatin1Char('\n') + pls + QLatin1Char('\n') + header
-                                 + QStringLiteral("\nPL/SQL: Statement ignored"));
+    const QString header = oraError(6550, {QString::number(line), QString::number(column)}).text();
+    return OracleError(6550, header + QLatin1Char('\n') + pls + QLatin1Char('\n') + header +
+                                 QStringLiteral("\nPL/SQL: Statement ignored"));
 }
 
 class Block
 {
 public:
-    Block(DemoSession &session, const QString &sql) : m_session(session), m_parser(sql) {}
+    Block(DemoSession &session, const QString &sql)
+        : m_session(session)
+        , m_parser(sql)
+    {}
 
     void parse()
     {
@@ -93,8 +95,8 @@ private:
             m_parser.acceptWord("CONSTANT");
             int depth = 0;
             while (!m_parser.atEnd()) {
-                if (depth == 0 && (m_parser.peek().isOp(":=") || m_parser.peek().isWord("DEFAULT")
-                                   || m_parser.peek().isOp(";")))
+                if (depth == 0 && (m_parser.peek().isOp(":=") ||
+                                   m_parser.peek().isWord("DEFAULT") || m_parser.peek().isOp(";")))
                     break;
                 if (m_parser.peek().isOp("("))
                     ++depth;
@@ -165,8 +167,8 @@ private:
             m_parser.next();
             s.kind = Statement::Kind::ExecuteImmediate;
             s.value = m_parser.parseExpression();
-        } else if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE")
-                   || t.isWord("MERGE")) {
+        } else if (t.isWord("INSERT") || t.isWord("UPDATE") || t.isWord("DELETE") ||
+                   t.isWord("MERGE")) {
             s.kind = Statement::Kind::Sql;
             const int start = t.pos;
             int depth = 0;
@@ -180,25 +182,24 @@ private:
                     s.sqlBinds << token.value;
             }
             s.sqlText = m_parser.sql().mid(start, m_parser.peek().pos - start);
-        } else if (t.type == TT::Bind
-                   || ((t.type == TT::Identifier || t.type == TT::QuotedIdentifier)
-                       && m_parser.peek(1).isOp(":="))) {
+        } else if (t.type == TT::Bind ||
+                   ((t.type == TT::Identifier || t.type == TT::QuotedIdentifier) &&
+                    m_parser.peek(1).isOp(":="))) {
             s.kind = Statement::Kind::Assign;
             s.target = m_parser.next().value;
             if (!m_parser.acceptOp(":="))
                 throw unexpected();
             s.value = m_parser.parseExpression();
         } else if (t.type == TT::Identifier || t.type == TT::QuotedIdentifier) {
-            static const QStringList control = {QStringLiteral("IF"), QStringLiteral("LOOP"),
-                                                QStringLiteral("FOR"), QStringLiteral("WHILE"),
-                                                QStringLiteral("SELECT"), QStringLiteral("RAISE"),
-                                                QStringLiteral("RETURN"), QStringLiteral("GOTO"),
-                                                QStringLiteral("OPEN"), QStringLiteral("FETCH"),
-                                                QStringLiteral("CLOSE"), QStringLiteral("EXIT")};
+            static const QStringList control = {
+                QStringLiteral("IF"),     QStringLiteral("LOOP"),   QStringLiteral("FOR"),
+                QStringLiteral("WHILE"),  QStringLiteral("SELECT"), QStringLiteral("RAISE"),
+                QStringLiteral("RETURN"), QStringLiteral("GOTO"),   QStringLiteral("OPEN"),
+                QStringLiteral("FETCH"),  QStringLiteral("CLOSE"),  QStringLiteral("EXIT")};
             if (t.type == TT::Identifier && control.contains(t.value))
-                throw plsError(m_parser.sql(), t.pos,
-                               QStringLiteral("PLS-00201: identifier '%1' must be declared")
-                                   .arg(t.value));
+                throw plsError(
+                    m_parser.sql(), t.pos,
+                    QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(t.value));
             s.kind = Statement::Kind::Call;
             s.name = m_parser.parseName();
             if (m_parser.acceptOp("(")) {
@@ -219,8 +220,8 @@ private:
     {
         if (!expr)
             return expr;
-        if (expr->kind == Ast::Expr::Kind::Column && expr->name.parts.size() == 1
-            && m_variableValues.contains(expr->name.parts[0])) {
+        if (expr->kind == Ast::Expr::Kind::Column && expr->name.parts.size() == 1 &&
+            m_variableValues.contains(expr->name.parts[0])) {
             auto bind = std::make_shared<Ast::Expr>(*expr);
             bind->kind = Ast::Expr::Kind::Bind;
             values << m_variableValues.value(expr->name.parts[0]);
@@ -237,9 +238,12 @@ private:
     {
         using Kind = Ast::Expr::Kind;
         switch (expr->kind) {
-        case Kind::Null: return QVariant();
-        case Kind::String: return expr->text;
-        case Kind::Bind: return m_values.value(expr->index - 1);
+        case Kind::Null:
+            return QVariant();
+        case Kind::String:
+            return expr->text;
+        case Kind::Bind:
+            return m_values.value(expr->index - 1);
         case Kind::Number: {
             bool ok = false;
             const qlonglong whole = expr->text.toLongLong(&ok);
@@ -254,8 +258,8 @@ private:
                     return 1;
                 if (name == QLatin1String("FALSE"))
                     return 0;
-            } else if (const PackageRoutine *routine =
-                           findRoutine(expr->name.parts.join(QLatin1Char('.')), m_session.release());
+            } else if (const PackageRoutine *routine = findRoutine(
+                           expr->name.parts.join(QLatin1Char('.')), m_session.release());
                        routine && routine->function) {
                 return routine->function(m_session, {});
             }

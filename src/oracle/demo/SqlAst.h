@@ -45,8 +45,8 @@ struct WindowSpec
 struct Expr
 {
     enum class Kind {
-        Number,     // text
-        String,     // text (never empty: '' reads as Null)
+        Number, // text
+        String, // text (never empty: '' reads as Null)
         Null,
         Bind,       // text = name, index = occurrence number (1-based)
         Column,     // name; outerJoin for the (+) marker
@@ -103,8 +103,8 @@ struct TableRef
     enum class Join { First, Comma, Inner, Left, Right, Full, Cross };
     Join join = Join::First;
     bool natural = false;
-    Name name;      // a table or view
-    QueryPtr query; // or a subquery
+    Name name;             // a table or view
+    QueryPtr query;        // or a subquery
     ExprPtr tableFunction; // or TABLE(package.function(...))
     QString alias;
     ExprPtr on;
@@ -158,10 +158,10 @@ struct Dml
     Kind kind = Kind::Insert;
     Name table;
     QString alias;
-    QVector<Name> columns;        // INSERT column list
+    QVector<Name> columns;          // INSERT column list
     QVector<QVector<ExprPtr>> rows; // INSERT ... VALUES
-    QueryPtr source;              // INSERT ... SELECT
-    QVector<Assignment> set;      // UPDATE
+    QueryPtr source;                // INSERT ... SELECT
+    QVector<Assignment> set;        // UPDATE
     ExprPtr where;
     int pos = 0;
 };

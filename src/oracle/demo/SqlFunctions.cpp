@@ -132,8 +132,7 @@ void resultDate(sqlite3_context *ctx, const QDateTime &value)
 }
 
 // Runs a function body, turning an OracleError into the statement's error.
-template<typename Body>
-void guarded(sqlite3_context *ctx, Body body)
+template <typename Body> void guarded(sqlite3_context *ctx, Body body)
 {
     try {
         body();
@@ -278,9 +277,9 @@ ORA_FUNCTION(userenv)
     guarded(ctx, [&] {
         const QString parameter = textOf(argv[0]);
         const QString value = userenvValue(contextOf(ctx), parameter);
-        if (parameter.compare(QLatin1String("SESSIONID"), Qt::CaseInsensitive) == 0
-            || parameter.compare(QLatin1String("INSTANCE"), Qt::CaseInsensitive) == 0
-            || parameter.compare(QLatin1String("ENTRYID"), Qt::CaseInsensitive) == 0)
+        if (parameter.compare(QLatin1String("SESSIONID"), Qt::CaseInsensitive) == 0 ||
+            parameter.compare(QLatin1String("INSTANCE"), Qt::CaseInsensitive) == 0 ||
+            parameter.compare(QLatin1String("ENTRYID"), Qt::CaseInsensitive) == 0)
             resultNumber(ctx, value.toDouble());
         else
             resultText(ctx, value);
@@ -313,10 +312,18 @@ ORA_FUNCTION(packageCall)
         QVariantList args;
         for (int i = 1; i < argc; ++i) {
             switch (sqlite3_value_type(argv[i])) {
-            case SQLITE_NULL: args << QVariant(); break;
-            case SQLITE_INTEGER: args << QVariant(static_cast<qlonglong>(sqlite3_value_int64(argv[i]))); break;
-            case SQLITE_FLOAT: args << QVariant(sqlite3_value_double(argv[i])); break;
-            default: args << QVariant(textOf(argv[i])); break;
+            case SQLITE_NULL:
+                args << QVariant();
+                break;
+            case SQLITE_INTEGER:
+                args << QVariant(static_cast<qlonglong>(sqlite3_value_int64(argv[i])));
+                break;
+            case SQLITE_FLOAT:
+                args << QVariant(sqlite3_value_double(argv[i]));
+                break;
+            default:
+                args << QVariant(textOf(argv[i]));
+                break;
             }
         }
         const QVariant value = routine->function(*session->engine, args);
@@ -324,8 +331,8 @@ ORA_FUNCTION(packageCall)
             sqlite3_result_null(ctx);
         else if (value.typeId() == QMetaType::QDateTime)
             resultDate(ctx, value.toDateTime());
-        else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong
-                 || value.typeId() == QMetaType::Int)
+        else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::LongLong ||
+                 value.typeId() == QMetaType::Int)
             resultNumber(ctx, value.toDouble());
         else
             resultText(ctx, value.toString());
@@ -334,8 +341,7 @@ ORA_FUNCTION(packageCall)
 
 // ---- numbers ---------------------------------------------------------------------------------
 
-template<typename Op>
-void numeric1(sqlite3_context *ctx, int argc, Args argv, Op op)
+template <typename Op> void numeric1(sqlite3_context *ctx, int argc, Args argv, Op op)
 {
     if (anyNull(argc, argv)) {
         sqlite3_result_null(ctx);
@@ -365,9 +371,8 @@ ORA_FUNCTION(oraDateDiff)
         return;
     }
     guarded(ctx, [&] {
-        const double seconds = std::round((julianOf(argv[0], contextOf(ctx))
-                                           - julianOf(argv[1], contextOf(ctx)))
-                                          * 86400.0);
+        const double seconds = std::round(
+            (julianOf(argv[0], contextOf(ctx)) - julianOf(argv[1], contextOf(ctx))) * 86400.0);
         resultNumber(ctx, seconds / 86400.0);
     });
 }
@@ -433,9 +438,9 @@ double roundTo(double value, int places, bool truncate)
     const double nudged = std::round(scaled * 1e9) / 1e9;
     if (std::fabs(nudged - scaled) < 1e-7)
         scaled = nudged;
-    const double result = truncate ? std::trunc(scaled)
-                                   : (scaled < 0 ? -std::floor(-scaled + 0.5)
-                                                 : std::floor(scaled + 0.5));
+    const double result =
+        truncate ? std::trunc(scaled)
+                 : (scaled < 0 ? -std::floor(-scaled + 0.5) : std::floor(scaled + 0.5));
     return result / scale;
 }
 
@@ -484,8 +489,8 @@ ORA_FUNCTION(oraToNumber)
             resultNumber(ctx, numberOf(argv[0]));
             return;
         }
-        resultNumber(ctx, Format::parseNumber(textOf(argv[0]),
-                                              argc > 1 ? textOf(argv[1]) : QString()));
+        resultNumber(ctx,
+                     Format::parseNumber(textOf(argv[0]), argc > 1 ? textOf(argv[1]) : QString()));
     });
 }
 
@@ -698,7 +703,8 @@ ORA_FUNCTION(oraSubstr)
                 return;
             }
         }
-        resultText(ctx, text.mid(static_cast<int>(start - 1), static_cast<int>(qMin<qint64>(length, text.size()))));
+        resultText(ctx, text.mid(static_cast<int>(start - 1),
+                                 static_cast<int>(qMin<qint64>(length, text.size()))));
     });
 }
 
@@ -842,8 +848,8 @@ ORA_FUNCTION(oraLtrim)
         sqlite3_result_null(ctx);
         return;
     }
-    resultText(ctx, trimmed(textOf(argv[0]), argc > 1 ? textOf(argv[1]) : QStringLiteral(" "),
-                            true, false));
+    resultText(ctx, trimmed(textOf(argv[0]), argc > 1 ? textOf(argv[1]) : QStringLiteral(" "), true,
+                            false));
 }
 
 ORA_FUNCTION(oraRtrim)
@@ -981,7 +987,8 @@ ORA_FUNCTION(oraRegexpReplace)
     guarded(ctx, [&] {
         const QRegularExpression re = regexOf(argv[1], argc > 5 ? textOf(argv[5]) : QString());
         QString replacement = argc > 2 ? textOf(argv[2]) : QString();
-        replacement.replace(QRegularExpression(QStringLiteral("\\\\(\\d)")), QStringLiteral("\\\\1"));
+        replacement.replace(QRegularExpression(QStringLiteral("\\\\(\\d)")),
+                            QStringLiteral("\\\\1"));
         const QString text = textOf(argv[0]);
         const int position = argc > 3 ? static_cast<int>(integerOf(argv[3])) : 1;
         const qint64 occurrence = argc > 4 ? integerOf(argv[4]) : 0;
@@ -1083,23 +1090,23 @@ QDateTime truncateDate(const QDateTime &value, const QString &formatIn, bool rou
     const QDate d = value.date();
     const QTime t = value.time();
     auto at = [](const QDate &date) { return QDateTime(date, QTime(0, 0)); };
-    if (format.isEmpty() || format == QLatin1String("DD") || format == QLatin1String("DDD")
-        || format == QLatin1String("J")) {
+    if (format.isEmpty() || format == QLatin1String("DD") || format == QLatin1String("DDD") ||
+        format == QLatin1String("J")) {
         if (round && t.hour() >= 12)
             return at(d.addDays(1));
         return at(d);
     }
-    if (format == QLatin1String("MM") || format == QLatin1String("MON")
-        || format == QLatin1String("MONTH") || format == QLatin1String("RM")) {
+    if (format == QLatin1String("MM") || format == QLatin1String("MON") ||
+        format == QLatin1String("MONTH") || format == QLatin1String("RM")) {
         if (round && d.day() >= 16)
             return at(QDate(d.year(), d.month(), 1).addMonths(1));
         return at(QDate(d.year(), d.month(), 1));
     }
-    if (format == QLatin1String("YYYY") || format == QLatin1String("YYY")
-        || format == QLatin1String("YY") || format == QLatin1String("Y")
-        || format == QLatin1String("YEAR") || format == QLatin1String("SYYYY")
-        || format == QLatin1String("SYEAR") || format == QLatin1String("RRRR")
-        || format == QLatin1String("RR")) {
+    if (format == QLatin1String("YYYY") || format == QLatin1String("YYY") ||
+        format == QLatin1String("YY") || format == QLatin1String("Y") ||
+        format == QLatin1String("YEAR") || format == QLatin1String("SYYYY") ||
+        format == QLatin1String("SYEAR") || format == QLatin1String("RRRR") ||
+        format == QLatin1String("RR")) {
         if (round && d.month() >= 7)
             return at(QDate(d.year() + 1, 1, 1));
         return at(QDate(d.year(), 1, 1));
@@ -1111,8 +1118,8 @@ QDateTime truncateDate(const QDateTime &value, const QString &formatIn, bool rou
             start = start.addMonths(3);
         return at(start);
     }
-    if (format == QLatin1String("HH") || format == QLatin1String("HH12")
-        || format == QLatin1String("HH24")) {
+    if (format == QLatin1String("HH") || format == QLatin1String("HH12") ||
+        format == QLatin1String("HH24")) {
         QDateTime result(d, QTime(t.hour(), 0));
         if (round && t.minute() >= 30)
             result = result.addSecs(3600);
@@ -1126,8 +1133,8 @@ QDateTime truncateDate(const QDateTime &value, const QString &formatIn, bool rou
     }
     if (format == QLatin1String("IW"))
         return at(d.addDays(1 - d.dayOfWeek()));
-    if (format == QLatin1String("DAY") || format == QLatin1String("DY")
-        || format == QLatin1String("D"))
+    if (format == QLatin1String("DAY") || format == QLatin1String("DY") ||
+        format == QLatin1String("D"))
         return at(d.addDays(-(d.dayOfWeek() % 7))); // weeks start on Sunday in AMERICA
     if (format == QLatin1String("WW")) {
         const QDate first(d.year(), 1, 1);
@@ -1174,8 +1181,8 @@ ORA_FUNCTION(oraAddMonths)
         const QDate d = value.date();
         QDate result = QDate(d.year(), d.month(), 1).addMonths(months);
         // The last day of a month maps to the last day of the target month.
-        const int day = d.day() == d.daysInMonth() ? result.daysInMonth()
-                                                   : qMin(d.day(), result.daysInMonth());
+        const int day =
+            d.day() == d.daysInMonth() ? result.daysInMonth() : qMin(d.day(), result.daysInMonth());
         result.setDate(result.year(), result.month(), day);
         resultDate(ctx, QDateTime(result, value.time()));
     });
@@ -1198,8 +1205,8 @@ ORA_FUNCTION(oraMonthsBetween)
             resultNumber(ctx, months);
             return;
         }
-        const double seconds = (a.time().msecsSinceStartOfDay() - b.time().msecsSinceStartOfDay())
-                               / 1000.0;
+        const double seconds =
+            (a.time().msecsSinceStartOfDay() - b.time().msecsSinceStartOfDay()) / 1000.0;
         resultNumber(ctx, months + (da.day() - db.day() + seconds / 86400.0) / 31.0);
     });
 }
@@ -1227,7 +1234,7 @@ ORA_FUNCTION(oraNextDay)
     guarded(ctx, [&] {
         const QDateTime value = dateOf(argv[0], contextOf(ctx));
         const QString name = textOf(argv[1]).trimmed().toUpper();
-        static const char *const days[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY",
+        static const char *const days[] = {"MONDAY", "TUESDAY",  "WEDNESDAY", "THURSDAY",
                                            "FRIDAY", "SATURDAY", "SUNDAY"};
         int target = 0;
         for (int i = 0; i < 7; ++i) {
@@ -1291,8 +1298,7 @@ void collectStep(sqlite3_context *ctx, int, Args argv)
     guarded(ctx, [&] { collected(ctx, true)->push_back(numberOf(argv[0])); });
 }
 
-template<typename Reduce>
-void collectFinal(sqlite3_context *ctx, Reduce reduce)
+template <typename Reduce> void collectFinal(sqlite3_context *ctx, Reduce reduce)
 {
     std::vector<double> *values = collected(ctx, false);
     if (!values || values->empty()) {
@@ -1353,8 +1359,8 @@ double toJulian(const QDateTime &dateTime)
 {
     const QDate date = dateTime.date();
     const QTime time = dateTime.time();
-    return static_cast<double>(date.toJulianDay()) - 0.5
-           + (time.isValid() ? time.msecsSinceStartOfDay() : 0) / 86400000.0;
+    return static_cast<double>(date.toJulianDay()) - 0.5 +
+           (time.isValid() ? time.msecsSinceStartOfDay() : 0) / 86400000.0;
 }
 
 QDateTime fromJulian(double julian, bool keepMilliseconds)

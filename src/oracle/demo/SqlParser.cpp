@@ -43,19 +43,19 @@ const QSet<QString> &clauseWords()
 const QSet<QString> &reservedWords()
 {
     static const QSet<QString> words = {
-        QStringLiteral("FROM"),  QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
-        QStringLiteral("ORDER"), QStringLiteral("HAVING"),    QStringLiteral("UNION"),
-        QStringLiteral("MINUS"), QStringLiteral("INTERSECT"), QStringLiteral("CONNECT"),
-        QStringLiteral("START"), QStringLiteral("INTO"),      QStringLiteral("ON"),
-        QStringLiteral("AND"),   QStringLiteral("OR"),        QStringLiteral("THEN"),
-        QStringLiteral("WHEN"),  QStringLiteral("ELSE"),      QStringLiteral("END"),
-        QStringLiteral("AS"),    QStringLiteral("SELECT"),    QStringLiteral("BY"),
-        QStringLiteral("SET"),   QStringLiteral("VALUES"),    QStringLiteral("WITH"),
-        QStringLiteral("IN"),    QStringLiteral("IS"),        QStringLiteral("LIKE"),
-        QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"), QStringLiteral("ALL"),
-        QStringLiteral("ASC"),   QStringLiteral("DESC"),      QStringLiteral("TABLE"),
-        QStringLiteral("UPDATE"), QStringLiteral("DELETE"),   QStringLiteral("INSERT"),
-        QStringLiteral("UNIQUE"), QStringLiteral("ANY"),      QStringLiteral("OF"),
+        QStringLiteral("FROM"),    QStringLiteral("WHERE"),     QStringLiteral("GROUP"),
+        QStringLiteral("ORDER"),   QStringLiteral("HAVING"),    QStringLiteral("UNION"),
+        QStringLiteral("MINUS"),   QStringLiteral("INTERSECT"), QStringLiteral("CONNECT"),
+        QStringLiteral("START"),   QStringLiteral("INTO"),      QStringLiteral("ON"),
+        QStringLiteral("AND"),     QStringLiteral("OR"),        QStringLiteral("THEN"),
+        QStringLiteral("WHEN"),    QStringLiteral("ELSE"),      QStringLiteral("END"),
+        QStringLiteral("AS"),      QStringLiteral("SELECT"),    QStringLiteral("BY"),
+        QStringLiteral("SET"),     QStringLiteral("VALUES"),    QStringLiteral("WITH"),
+        QStringLiteral("IN"),      QStringLiteral("IS"),        QStringLiteral("LIKE"),
+        QStringLiteral("BETWEEN"), QStringLiteral("DISTINCT"),  QStringLiteral("ALL"),
+        QStringLiteral("ASC"),     QStringLiteral("DESC"),      QStringLiteral("TABLE"),
+        QStringLiteral("UPDATE"),  QStringLiteral("DELETE"),    QStringLiteral("INSERT"),
+        QStringLiteral("UNIQUE"),  QStringLiteral("ANY"),       QStringLiteral("OF"),
     };
     return words;
 }
@@ -63,12 +63,18 @@ const QSet<QString> &reservedWords()
 const QSet<QString> &pseudoColumns()
 {
     static const QSet<QString> words = {
-        QStringLiteral("SYSDATE"),          QStringLiteral("SYSTIMESTAMP"),
-        QStringLiteral("CURRENT_DATE"),     QStringLiteral("CURRENT_TIMESTAMP"),
-        QStringLiteral("LOCALTIMESTAMP"),   QStringLiteral("USER"),
-        QStringLiteral("UID"),              QStringLiteral("ROWNUM"),
-        QStringLiteral("LEVEL"),            QStringLiteral("CONNECT_BY_ISLEAF"),
-        QStringLiteral("CONNECT_BY_ISCYCLE"), QStringLiteral("SESSIONTIMEZONE"),
+        QStringLiteral("SYSDATE"),
+        QStringLiteral("SYSTIMESTAMP"),
+        QStringLiteral("CURRENT_DATE"),
+        QStringLiteral("CURRENT_TIMESTAMP"),
+        QStringLiteral("LOCALTIMESTAMP"),
+        QStringLiteral("USER"),
+        QStringLiteral("UID"),
+        QStringLiteral("ROWNUM"),
+        QStringLiteral("LEVEL"),
+        QStringLiteral("CONNECT_BY_ISLEAF"),
+        QStringLiteral("CONNECT_BY_ISCYCLE"),
+        QStringLiteral("SESSIONTIMEZONE"),
         QStringLiteral("DBTIMEZONE"),
     };
     return words;
@@ -78,17 +84,19 @@ bool isComparison(const Token &t)
 {
     if (t.type != TT::Operator)
         return false;
-    static const QSet<QString> ops = {QStringLiteral("="),  QStringLiteral("<>"),
-                                      QStringLiteral("!="), QStringLiteral("^="),
-                                      QStringLiteral("~="), QStringLiteral("<"),
-                                      QStringLiteral(">"),  QStringLiteral("<="),
-                                      QStringLiteral(">=")};
+    static const QSet<QString> ops = {
+        QStringLiteral("="),  QStringLiteral("<>"), QStringLiteral("!="),
+        QStringLiteral("^="), QStringLiteral("~="), QStringLiteral("<"),
+        QStringLiteral(">"),  QStringLiteral("<="), QStringLiteral(">=")};
     return ops.contains(t.value);
 }
 
 } // namespace
 
-SqlParser::SqlParser(const QString &sql) : m_sql(sql), m_tokens(tokenize(sql)) {}
+SqlParser::SqlParser(const QString &sql)
+    : m_sql(sql)
+    , m_tokens(tokenize(sql))
+{}
 
 const Token &SqlParser::peek(int ahead) const
 {
@@ -184,8 +192,8 @@ Ast::Name SqlParser::parseName()
             name.parts << next().value;
         else
             fail(name.parts.isEmpty() ? 903 : 904);
-        if (peek().isOp(".") && (peek(1).type == TT::Identifier
-                                 || peek(1).type == TT::QuotedIdentifier)) {
+        if (peek().isOp(".") &&
+            (peek(1).type == TT::Identifier || peek(1).type == TT::QuotedIdentifier)) {
             next();
             continue;
         }
@@ -326,15 +334,15 @@ void SqlParser::parseSelectItems(Ast::SelectCore &core)
         if (peek().isOp("*")) {
             next();
             item.expr = make(Kind::Star, start);
-        } else if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier)
-                   && peek(1).isOp(".") && peek(2).isOp("*")) {
+        } else if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier) &&
+                   peek(1).isOp(".") && peek(2).isOp("*")) {
             item.expr = make(Kind::Star, start);
             item.expr->name.parts << next().value;
             next();
             next();
-        } else if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier)
-                   && peek(1).isOp(".") && peek(2).type != TT::End && peek(3).isOp(".")
-                   && peek(4).isOp("*")) {
+        } else if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier) &&
+                   peek(1).isOp(".") && peek(2).type != TT::End && peek(3).isOp(".") &&
+                   peek(4).isOp("*")) {
             item.expr = make(Kind::Star, start);
             next();
             next();
@@ -362,8 +370,8 @@ void SqlParser::parseSelectItems(Ast::SelectCore &core)
 
 bool SqlParser::isAliasWord(const Token &token) const
 {
-    return token.type == TT::Identifier && !clauseWords().contains(token.value)
-           && !reservedWords().contains(token.value);
+    return token.type == TT::Identifier && !clauseWords().contains(token.value) &&
+           !reservedWords().contains(token.value);
 }
 
 void SqlParser::parseFrom(Ast::SelectCore &core)
@@ -600,8 +608,8 @@ ExprPtr SqlParser::parseComparison()
         if (isComparison(peek())) {
             ExprPtr e = make(Kind::Binary, start);
             e->text = next().value;
-            if (e->text == QLatin1String("!=") || e->text == QLatin1String("^=")
-                || e->text == QLatin1String("~="))
+            if (e->text == QLatin1String("!=") || e->text == QLatin1String("^=") ||
+                e->text == QLatin1String("~="))
                 e->text = QStringLiteral("<>");
             if (peek().isWord("ANY") || peek().isWord("SOME") || peek().isWord("ALL")) {
                 e->unit = next().value == QLatin1String("ALL") ? QStringLiteral("ALL")
@@ -614,9 +622,9 @@ ExprPtr SqlParser::parseComparison()
             left = e;
             continue;
         }
-        const bool negated = peek().isWord("NOT")
-                             && (peek(1).isWord("LIKE") || peek(1).isWord("IN")
-                                 || peek(1).isWord("BETWEEN") || peek(1).isWord("LIKEC"));
+        const bool negated =
+            peek().isWord("NOT") && (peek(1).isWord("LIKE") || peek(1).isWord("IN") ||
+                                     peek(1).isWord("BETWEEN") || peek(1).isWord("LIKEC"));
         if (negated)
             next();
         if (acceptWord("LIKE") || acceptWord("LIKEC")) {
@@ -698,8 +706,8 @@ ExprPtr SqlParser::parseMultiplicative()
 ExprPtr SqlParser::parseUnary()
 {
     const int start = m_pos;
-    if (peek().isOp("-") || peek().isOp("+") || peek().isWord("PRIOR")
-        || peek().isWord("CONNECT_BY_ROOT")) {
+    if (peek().isOp("-") || peek().isOp("+") || peek().isWord("PRIOR") ||
+        peek().isWord("CONNECT_BY_ROOT")) {
         ExprPtr e = make(Kind::Unary, start);
         e->text = next().value;
         e->args << parseUnary();
@@ -885,8 +893,8 @@ ExprPtr SqlParser::parseNameOrCall()
             finish(*e, start);
             return e;
         }
-        if ((t.value == QLatin1String("DATE") || t.value == QLatin1String("TIMESTAMP"))
-            && peek(1).type == TT::String) {
+        if ((t.value == QLatin1String("DATE") || t.value == QLatin1String("TIMESTAMP")) &&
+            peek(1).type == TT::String) {
             ExprPtr e = make(Kind::DateLiteral, start);
             e->text = next().value;
             ExprPtr literal = make(Kind::String, m_pos);
@@ -970,8 +978,8 @@ QVector<ExprPtr> SqlParser::parseCallArguments(QStringList *names)
         return args;
     do {
         QString argName;
-        if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier)
-            && peek(1).isOp("=>")) {
+        if ((peek().type == TT::Identifier || peek().type == TT::QuotedIdentifier) &&
+            peek(1).isOp("=>")) {
             argName = next().value;
             next();
         }

@@ -13,18 +13,23 @@ bool isIdentifierStart(QChar c)
 
 bool isIdentifierPart(QChar c)
 {
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$')
-           || c == QLatin1Char('#');
+    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') ||
+           c == QLatin1Char('#');
 }
 
 QChar closingQuoteOf(QChar open)
 {
     switch (open.unicode()) {
-    case '[': return QLatin1Char(']');
-    case '(': return QLatin1Char(')');
-    case '{': return QLatin1Char('}');
-    case '<': return QLatin1Char('>');
-    default: return open;
+    case '[':
+        return QLatin1Char(']');
+    case '(':
+        return QLatin1Char(')');
+    case '{':
+        return QLatin1Char('}');
+    case '<':
+        return QLatin1Char('>');
+    default:
+        return open;
     }
 }
 
@@ -59,8 +64,8 @@ QVector<Token> tokenize(const QString &sql)
         // q'[...]' and Nq'[...]' quote literals
         const bool national = (c == QLatin1Char('n') || c == QLatin1Char('N'));
         const int qAt = national ? i + 1 : i;
-        if (qAt + 2 < n && (sql[qAt] == QLatin1Char('q') || sql[qAt] == QLatin1Char('Q'))
-            && sql[qAt + 1] == QLatin1Char('\'')) {
+        if (qAt + 2 < n && (sql[qAt] == QLatin1Char('q') || sql[qAt] == QLatin1Char('Q')) &&
+            sql[qAt + 1] == QLatin1Char('\'')) {
             const QChar open = sql[qAt + 2];
             const QChar close = closingQuoteOf(open);
             const int end = sql.indexOf(QString(close) + QLatin1Char('\''), qAt + 3);
@@ -109,7 +114,8 @@ QVector<Token> tokenize(const QString &sql)
         if (c.isDigit() || (c == QLatin1Char('.') && next.isDigit())) {
             while (i < n && sql[i].isDigit())
                 ++i;
-            if (i < n && sql[i] == QLatin1Char('.') && !(i + 1 < n && sql[i + 1] == QLatin1Char('.'))) {
+            if (i < n && sql[i] == QLatin1Char('.') &&
+                !(i + 1 < n && sql[i + 1] == QLatin1Char('.'))) {
                 ++i;
                 while (i < n && sql[i].isDigit())
                     ++i;
@@ -142,8 +148,8 @@ QVector<Token> tokenize(const QString &sql)
             push(Token::Type::Bind, sql.mid(start + 2, end - start - 2), start);
             continue;
         }
-        static const char *const twoCharOps[] = {"||", "<=", ">=", "<>", "!=", "^=", "~=",
-                                                 ":=", "=>", "..", "**"};
+        static const char *const twoCharOps[] = {
+            "||", "<=", ">=", "<>", "!=", "^=", "~=", ":=", "=>", "..", "**"};
         bool matched = false;
         for (const char *op : twoCharOps) {
             if (c == QLatin1Char(op[0]) && next == QLatin1Char(op[1])) {

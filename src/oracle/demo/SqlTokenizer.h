@@ -13,8 +13,8 @@ struct Token
         QuotedIdentifier, // "Name"; value keeps its case
         String,           // '...', N'...', q'[...]'; value is the content
         Number,
-        Bind,             // :1, :name; value is the name without the colon
-        Operator,         // punctuation and operators; value is the operator
+        Bind,     // :1, :name; value is the name without the colon
+        Operator, // punctuation and operators; value is the operator
         End,
     };
 
@@ -28,10 +28,7 @@ struct Token
     {
         return type == Type::Identifier && value == QLatin1String(word);
     }
-    bool isOp(const char *op) const
-    {
-        return type == Type::Operator && value == QLatin1String(op);
-    }
+    bool isOp(const char *op) const { return type == Type::Operator && value == QLatin1String(op); }
 };
 
 // Splits a statement into tokens, dropping white space and comments. The last token is End.

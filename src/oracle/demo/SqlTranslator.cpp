@@ -17,14 +17,14 @@ namespace {
 
 QString quote(const QString &name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\""))
-           + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
 }
 
 QString literal(const QString &text)
 {
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''"))
-           + QLatin1Char('\'');
+    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QStringLiteral("''")) +
+           QLatin1Char('\'');
 }
 
 QString quotedName(const QStringList &parts)
@@ -68,8 +68,8 @@ struct Hierarchy
         QString recursive; // value on a child row, "__p" being its parent
     };
     QVector<Extra> extras;
-    QString alias;       // the walked source's alias
-    QString sourceSql;   // its table or subquery
+    QString alias;     // the walked source's alias
+    QString sourceSql; // its table or subquery
     ExprPtr connectBy;
 };
 
@@ -91,8 +91,8 @@ struct Scope
 
 bool isPlainNumber(const QString &format)
 {
-    static const QRegularExpression number(QStringLiteral(
-        "^\\s*(FM)?[$SBLCU]*[09,.GDVX]*(EEEE)?(MI|PR|S)?\\s*$"),
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*(FM)?[$SBLCU]*[09,.GDVX]*(EEEE)?(MI|PR|S)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     return number.match(format).hasMatch();
 }
@@ -116,10 +116,10 @@ class SqlTranslator::Impl
 {
 public:
     Impl(SchemaLookup lookup, QVector<SqlType> bindTypes, QString release)
-        : m_lookup(std::move(lookup)), m_bindTypes(std::move(bindTypes)),
-          m_release(std::move(release))
-    {
-    }
+        : m_lookup(std::move(lookup))
+        , m_bindTypes(std::move(bindTypes))
+        , m_release(std::move(release))
+    {}
 
     QString emitQuery(const Ast::Query &query, Scope *parent, QVector<OutputColumn> *out);
     QString emitDml(const Ast::Dml &dml);
@@ -133,8 +133,8 @@ private:
     QString emitPart(const Ast::SelectCore &core, Scope *parent, QVector<OutputColumn> *out);
     QString emitCore(const Ast::SelectCore &core, Scope *parent, const Ast::Query *order,
                      QVector<OutputColumn> *out, bool *needsWrap);
-    QString emitHierarchical(const Ast::SelectCore &core, Scope *parent,
-                             const Ast::Query *order, QVector<OutputColumn> *out);
+    QString emitHierarchical(const Ast::SelectCore &core, Scope *parent, const Ast::Query *order,
+                             QVector<OutputColumn> *out);
     Source emitSource(const Ast::TableRef &ref, Scope *parent, QString *sql);
     QString emitSelectList(const Ast::SelectCore &core, Scope &scope, QVector<OutputColumn> *out);
     QString emitOrderBy(const QVector<Ast::OrderItem> &items, Scope &scope);
@@ -146,8 +146,8 @@ private:
     Emitted emitBinary(const Expr &e, Scope &scope);
     Emitted emitQuantified(const Expr &e, Scope &scope);
     Emitted emitHierarchyFunction(const Expr &e, Scope &scope);
-    QString emitConnectCondition(Scope &scope, const QString &childRef,
-                                 const QString &priorRef, const QString &levelSql);
+    QString emitConnectCondition(Scope &scope, const QString &childRef, const QString &priorRef,
+                                 const QString &levelSql);
     QString windowSuffix(const Expr &e, Scope &scope);
     std::optional<QVector<ColumnInfo>> objectColumns(const Ast::Name &name, QString *object);
     const QVector<ColumnInfo> *cte(const QString &name) const;
@@ -268,8 +268,9 @@ QString SqlTranslator::Impl::emitQuery(const Ast::Query &query, Scope *parent,
             names << quote(name);
         }
         m_ctes.last().insert(table.name.toUpper(), infos);
-        commonTables << quote(table.name.toUpper()) + QLatin1Char('(') + names.join(QLatin1Char(','))
-                            + QStringLiteral(") AS (") + sql + QLatin1Char(')');
+        commonTables << quote(table.name.toUpper()) + QLatin1Char('(') +
+                            names.join(QLatin1Char(',')) + QStringLiteral(") AS (") + sql +
+                            QLatin1Char(')');
     }
 
     QString body;
@@ -302,17 +303,17 @@ QString SqlTranslator::Impl::emitQuery(const Ast::Query &query, Scope *parent,
         }
         Scope valueScope;
         if (query.fetchFirst)
-            body += QStringLiteral(" LIMIT max(0, ") + emitExpr(query.fetchFirst, valueScope).sql
-                    + QLatin1Char(')');
+            body += QStringLiteral(" LIMIT max(0, ") + emitExpr(query.fetchFirst, valueScope).sql +
+                    QLatin1Char(')');
         if (query.offset)
-            body += (query.fetchFirst ? QString() : QStringLiteral(" LIMIT -1"))
-                    + QStringLiteral(" OFFSET ") + emitExpr(query.offset, valueScope).sql;
+            body += (query.fetchFirst ? QString() : QStringLiteral(" LIMIT -1")) +
+                    QStringLiteral(" OFFSET ") + emitExpr(query.offset, valueScope).sql;
     }
     m_ctes.removeLast();
     if (commonTables.isEmpty())
         return body;
-    return QStringLiteral("WITH ") + commonTables.join(QStringLiteral(", ")) + QLatin1Char(' ')
-           + body;
+    return QStringLiteral("WITH ") + commonTables.join(QStringLiteral(", ")) + QLatin1Char(' ') +
+           body;
 }
 
 QString SqlTranslator::Impl::emitPart(const Ast::SelectCore &core, Scope *parent,
@@ -320,19 +321,17 @@ QString SqlTranslator::Impl::emitPart(const Ast::SelectCore &core, Scope *parent
 {
     if (core.parenthesized) {
         const Ast::Query &inner = *core.parenthesized;
-        if (inner.parts.size() == 1 && inner.with.isEmpty() && inner.orderBy.isEmpty()
-            && !inner.fetchFirst && !inner.parts[0].parenthesized)
+        if (inner.parts.size() == 1 && inner.with.isEmpty() && inner.orderBy.isEmpty() &&
+            !inner.fetchFirst && !inner.parts[0].parenthesized)
             return emitPart(inner.parts[0], parent, out);
-        return QStringLiteral("SELECT * FROM (") + emitQuery(inner, parent, out)
-               + QLatin1Char(')');
+        return QStringLiteral("SELECT * FROM (") + emitQuery(inner, parent, out) + QLatin1Char(')');
     }
     bool needsWrap = false;
     const QString sql = emitCore(core, parent, nullptr, out, &needsWrap);
     return needsWrap ? QStringLiteral("SELECT * FROM (") + sql + QLatin1Char(')') : sql;
 }
 
-Source SqlTranslator::Impl::emitTableFunction(const Ast::TableRef &ref, Scope *parent,
-                                              QString *sql)
+Source SqlTranslator::Impl::emitTableFunction(const Ast::TableRef &ref, Scope *parent, QString *sql)
 {
     const Expr &call = *ref.tableFunction;
     if (call.kind != Kind::Function || call.name.parts.size() < 2)
@@ -350,8 +349,8 @@ Source SqlTranslator::Impl::emitTableFunction(const Ast::TableRef &ref, Scope *p
     int positional = 0;
     for (int i = 0; i < call.args.size(); ++i) {
         const QString argName = call.argNames.value(i);
-        const int at = argName.isEmpty() ? positional++
-                                         : routine->parameters.indexOf(argName.toUpper());
+        const int at =
+            argName.isEmpty() ? positional++ : routine->parameters.indexOf(argName.toUpper());
         if (at < 0 || at >= ordered.size())
             throw oraError(909);
         ordered[at] = call.args[i];
@@ -405,8 +404,8 @@ Source SqlTranslator::Impl::emitSource(const Ast::TableRef &ref, Scope *parent, 
             *sql = quote(cte(object) && ref.name.parts.size() == 1 ? object : object.toLower());
         source.alias = ref.alias.isEmpty() ? object : ref.alias;
     }
-    source.sqlAlias = quote(source.alias.isEmpty() ? QStringLiteral("__q%1").arg(ref.pos)
-                                                   : source.alias);
+    source.sqlAlias =
+        quote(source.alias.isEmpty() ? QStringLiteral("__q%1").arg(ref.pos) : source.alias);
     *sql += QStringLiteral(" AS ") + source.sqlAlias;
     return source;
 }
@@ -460,20 +459,19 @@ QString SqlTranslator::Impl::emitSelectList(const Ast::SelectCore &core, Scope &
         if (item.expr->kind == Kind::Star) {
             bool found = false;
             for (const Source &source : scope.sources) {
-                if (!item.expr->name.parts.isEmpty()
-                    && source.alias.compare(item.expr->name.parts.last(), Qt::CaseInsensitive)
-                           != 0)
+                if (!item.expr->name.parts.isEmpty() &&
+                    source.alias.compare(item.expr->name.parts.last(), Qt::CaseInsensitive) != 0)
                     continue;
                 found = true;
                 for (const ColumnInfo &column : source.columns) {
                     if (column.name.startsWith(QLatin1String("__")))
                         continue;
-                    if (item.expr->name.parts.isEmpty()
-                        && source.usingColumns.contains(column.name, Qt::CaseInsensitive))
+                    if (item.expr->name.parts.isEmpty() &&
+                        source.usingColumns.contains(column.name, Qt::CaseInsensitive))
                         continue;
                     const QString heading = column.name.toUpper();
-                    items << source.sqlAlias + QLatin1Char('.') + quote(column.name)
-                                 + QStringLiteral(" AS ") + quote(heading);
+                    items << source.sqlAlias + QLatin1Char('.') + quote(column.name) +
+                                 QStringLiteral(" AS ") + quote(heading);
                     out->push_back({heading, column.type});
                 }
             }
@@ -503,8 +501,8 @@ QString SqlTranslator::Impl::emitOrderBy(const QVector<Ast::OrderItem> &items, S
         if (item.expr->kind == Kind::Number) {
             bool ok = false;
             const int position = item.expr->text.toInt(&ok);
-            if (!ok || position < 1
-                || (scope.selectAliases && position > scope.selectAliases->size()))
+            if (!ok || position < 1 ||
+                (scope.selectAliases && position > scope.selectAliases->size()))
                 throw oraError(1785);
             term = item.expr->text;
         } else {
@@ -554,16 +552,15 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
             continue;
         int target = -1;
         for (const Expr *column : marked) {
-            const QString qualifier =
-                column->name.parts.size() > 1 ? column->name.parts[column->name.parts.size() - 2]
-                                              : QString();
+            const QString qualifier = column->name.parts.size() > 1
+                                          ? column->name.parts[column->name.parts.size() - 2]
+                                          : QString();
             int found = -1;
             for (int s = 0; s < scope.sources.size(); ++s) {
                 const Source &source = scope.sources[s];
-                const bool matches = qualifier.isEmpty()
-                                         ? source.column(column->name.last()) != nullptr
-                                         : source.alias.compare(qualifier, Qt::CaseInsensitive)
-                                               == 0;
+                const bool matches =
+                    qualifier.isEmpty() ? source.column(column->name.last()) != nullptr
+                                        : source.alias.compare(qualifier, Qt::CaseInsensitive) == 0;
                 if (matches) {
                     if (found >= 0)
                         throw oraError(918);
@@ -581,8 +578,8 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
         conjuncts.removeAt(i);
     }
     for (int i = 0; i < core.from.size(); ++i) {
-        if (anyOuter && joins[i] != Ast::TableRef::Join::First
-            && joins[i] != Ast::TableRef::Join::Comma)
+        if (anyOuter && joins[i] != Ast::TableRef::Join::First &&
+            joins[i] != Ast::TableRef::Join::Comma)
             throw oraError(25156);
     }
 
@@ -594,8 +591,8 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
             if (onConditions[i].isEmpty())
                 inner << fromSql[i];
             else
-                outer << QStringLiteral(" LEFT JOIN ") + fromSql[i] + QStringLiteral(" ON ")
-                             + onConditions[i].join(QStringLiteral(" AND "));
+                outer << QStringLiteral(" LEFT JOIN ") + fromSql[i] + QStringLiteral(" ON ") +
+                             onConditions[i].join(QStringLiteral(" AND "));
         }
         if (inner.isEmpty())
             throw oraError(1416);
@@ -605,13 +602,26 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
             const Ast::TableRef &ref = core.from[i];
             const QString natural = ref.natural ? QStringLiteral(" NATURAL") : QString();
             switch (ref.join) {
-            case Ast::TableRef::Join::First: break;
-            case Ast::TableRef::Join::Comma: from += QStringLiteral(", "); break;
-            case Ast::TableRef::Join::Inner: from += natural + QStringLiteral(" JOIN "); break;
-            case Ast::TableRef::Join::Left: from += natural + QStringLiteral(" LEFT JOIN "); break;
-            case Ast::TableRef::Join::Right: from += natural + QStringLiteral(" RIGHT JOIN "); break;
-            case Ast::TableRef::Join::Full: from += natural + QStringLiteral(" FULL JOIN "); break;
-            case Ast::TableRef::Join::Cross: from += QStringLiteral(" CROSS JOIN "); break;
+            case Ast::TableRef::Join::First:
+                break;
+            case Ast::TableRef::Join::Comma:
+                from += QStringLiteral(", ");
+                break;
+            case Ast::TableRef::Join::Inner:
+                from += natural + QStringLiteral(" JOIN ");
+                break;
+            case Ast::TableRef::Join::Left:
+                from += natural + QStringLiteral(" LEFT JOIN ");
+                break;
+            case Ast::TableRef::Join::Right:
+                from += natural + QStringLiteral(" RIGHT JOIN ");
+                break;
+            case Ast::TableRef::Join::Full:
+                from += natural + QStringLiteral(" FULL JOIN ");
+                break;
+            case Ast::TableRef::Join::Cross:
+                from += QStringLiteral(" CROSS JOIN ");
+                break;
             }
             from += fromSql[i];
             if (ref.on) {
@@ -622,8 +632,8 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
                 QStringList names;
                 for (const QString &name : ref.usingColumns)
                     names << quote(name);
-                from += QStringLiteral(" USING (") + names.join(QStringLiteral(", "))
-                        + QLatin1Char(')');
+                from += QStringLiteral(" USING (") + names.join(QStringLiteral(", ")) +
+                        QLatin1Char(')');
             }
         }
     }
@@ -662,14 +672,15 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
         if (order->fetchFirst) {
             if (!limit.isEmpty())
                 sql = QStringLiteral("SELECT * FROM (") + sql + limit + QLatin1Char(')');
-            sql += QStringLiteral(" LIMIT max(0, ") + emitExpr(order->fetchFirst, valueScope).sql
-                   + QLatin1Char(')');
+            sql += QStringLiteral(" LIMIT max(0, ") + emitExpr(order->fetchFirst, valueScope).sql +
+                   QLatin1Char(')');
         } else {
             sql += limit;
         }
         if (order->offset)
-            sql += (order->fetchFirst || !limit.isEmpty() ? QString() : QStringLiteral(" LIMIT -1"))
-                   + QStringLiteral(" OFFSET ") + emitExpr(order->offset, valueScope).sql;
+            sql +=
+                (order->fetchFirst || !limit.isEmpty() ? QString() : QStringLiteral(" LIMIT -1")) +
+                QStringLiteral(" OFFSET ") + emitExpr(order->offset, valueScope).sql;
     } else if (!limit.isEmpty()) {
         sql += limit;
         *needsWrap = true;
@@ -681,8 +692,7 @@ QString SqlTranslator::Impl::emitCore(const Ast::SelectCore &core, Scope *parent
 // ordered by level, deepest first, then by the ORDER SIBLINGS BY keys, so rows come out in
 // the order Oracle returns them.
 QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope *parent,
-                                              const Ast::Query *order,
-                                              QVector<OutputColumn> *out)
+                                              const Ast::Query *order, QVector<OutputColumn> *out)
 {
     if (core.from.size() != 1)
         throw oraError(900);
@@ -692,8 +702,8 @@ QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope
     QString sourceSql;
     Source source = emitSource(core.from[0], parent, &sourceSql);
     hierarchy.alias = source.sqlAlias;
-    hierarchy.sourceSql = sourceSql.left(sourceSql.size() - source.sqlAlias.size()
-                                         - QStringLiteral(" AS ").size());
+    hierarchy.sourceSql =
+        sourceSql.left(sourceSql.size() - source.sqlAlias.size() - QStringLiteral(" AS ").size());
     hierarchy.connectBy = core.connectBy;
 
     // The scope of the walked rows themselves: START WITH and the root values.
@@ -718,8 +728,7 @@ QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope
     if (core.distinct)
         select += QStringLiteral("DISTINCT ");
     select += emitSelectList(core, outerScope, out);
-    select += QStringLiteral(" FROM ") + quote(cteName) + QStringLiteral(" AS ")
-              + source.sqlAlias;
+    select += QStringLiteral(" FROM ") + quote(cteName) + QStringLiteral(" AS ") + source.sqlAlias;
     if (!conjuncts.isEmpty()) {
         QStringList where;
         for (const ExprPtr &c : conjuncts)
@@ -760,12 +769,13 @@ QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope
     connectScope.priorAllowed = true;
     collectPriorKeys(core.connectBy, connectScope, &keys);
     const QString key = keys.isEmpty() ? QString()
-                                       : QStringLiteral("quote(") + keys.join(QStringLiteral(
-                                             ") || ',' || quote(")) + QLatin1Char(')');
+                                       : QStringLiteral("quote(") +
+                                             keys.join(QStringLiteral(") || ',' || quote(")) +
+                                             QLatin1Char(')');
     if (!key.isEmpty()) {
         rootColumns << QStringLiteral("'/' || ") + key + QStringLiteral(" || '/' AS \"__path\"");
-        childColumns << parentRef + QStringLiteral(".\"__path\" || ") + key
-                            + QStringLiteral(" || '/'");
+        childColumns << parentRef + QStringLiteral(".\"__path\" || ") + key +
+                            QStringLiteral(" || '/'");
     } else {
         rootColumns << QStringLiteral("NULL AS \"__path\"");
         childColumns << QStringLiteral("NULL");
@@ -777,8 +787,8 @@ QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope
     QString condition = emitConnectCondition(connectScope, source.sqlAlias, parentRef,
                                              parentRef + QStringLiteral(".\"__level\" + 1"));
     if (!key.isEmpty()) {
-        const QString seen = QStringLiteral("instr(%1.\"__path\", '/' || %2 || '/') = 0")
-                                 .arg(parentRef, key);
+        const QString seen =
+            QStringLiteral("instr(%1.\"__path\", '/' || %2 || '/') = 0").arg(parentRef, key);
         if (core.noCycle)
             condition = QStringLiteral("(%1) AND %2").arg(condition, seen);
         else
@@ -798,8 +808,8 @@ QString SqlTranslator::Impl::emitHierarchical(const Ast::SelectCore &core, Scope
         childColumns << extra.recursive;
         cteColumns << quote(extra.name);
     }
-    const QString rootSelect = QStringLiteral("SELECT ") + rootColumns.join(QStringLiteral(", "))
-                               + QStringLiteral(" FROM ") + sourceSql + startWith;
+    const QString rootSelect = QStringLiteral("SELECT ") + rootColumns.join(QStringLiteral(", ")) +
+                               QStringLiteral(" FROM ") + sourceSql + startWith;
     const QString childSelect = QStringLiteral("SELECT %1 FROM %2 AS %3 JOIN %4 ON %5")
                                     .arg(childColumns.join(QStringLiteral(", ")), quote(cteName),
                                          parentRef, sourceSql, condition);
@@ -823,8 +833,7 @@ void SqlTranslator::Impl::collectPriorKeys(const ExprPtr &expr, Scope &scope, QS
 }
 
 QString SqlTranslator::Impl::emitConnectCondition(Scope &scope, const QString &childRef,
-                                                  const QString &priorRef,
-                                                  const QString &levelSql)
+                                                  const QString &priorRef, const QString &levelSql)
 {
     Scope connectScope = scope;
     connectScope.childRef = childRef;
@@ -846,8 +855,9 @@ QString SqlTranslator::Impl::emitDml(const Ast::Dml &dml)
     m_objects.insert(object);
     const QString table = writableBaseTable(object);
     if (table.isEmpty())
-        throw oraError(object.startsWith(QLatin1String("V$")) || object.startsWith(QLatin1String("GV$"))
-                               || object.startsWith(QLatin1String("X$"))
+        throw oraError(object.startsWith(QLatin1String("V$")) ||
+                               object.startsWith(QLatin1String("GV$")) ||
+                               object.startsWith(QLatin1String("X$"))
                            ? 2030
                            : 1732);
     Scope scope;
@@ -897,13 +907,13 @@ QString SqlTranslator::Impl::emitDml(const Ast::Dml &dml)
             for (const Ast::Name &name : assignment.columns)
                 names << columnName(name);
             const QString value = emitExpr(assignment.value, scope).sql;
-            sets << (names.size() == 1 ? names[0]
-                                       : QLatin1Char('(') + names.join(QStringLiteral(", "))
-                                             + QLatin1Char(')'))
-                        + QStringLiteral(" = ") + value;
+            sets << (names.size() == 1
+                         ? names[0]
+                         : QLatin1Char('(') + names.join(QStringLiteral(", ")) + QLatin1Char(')')) +
+                        QStringLiteral(" = ") + value;
         }
-        QString sql = QStringLiteral("UPDATE ") + quote(table) + QStringLiteral(" SET ")
-                      + sets.join(QStringLiteral(", "));
+        QString sql = QStringLiteral("UPDATE ") + quote(table) + QStringLiteral(" SET ") +
+                      sets.join(QStringLiteral(", "));
         if (dml.where)
             sql += QStringLiteral(" WHERE ") + emitExpr(dml.where, scope).sql;
         return sql;
@@ -966,8 +976,8 @@ Emitted SqlTranslator::Impl::emitColumn(const Expr &e, Scope &scope)
         QString ref = source.sqlAlias;
         if (found == s->hierarchySource)
             ref = s->inPrior ? s->priorRef : s->childRef;
-        if (!source.usingColumns.isEmpty() && qualifier.isEmpty()
-            && source.usingColumns.contains(name, Qt::CaseInsensitive))
+        if (!source.usingColumns.isEmpty() && qualifier.isEmpty() &&
+            source.usingColumns.contains(name, Qt::CaseInsensitive))
             return {quote(column->name), column->type};
         return {ref + QLatin1Char('.') + quote(column->name), column->type};
     }
@@ -979,8 +989,8 @@ Emitted SqlTranslator::Impl::emitPseudo(const Expr &e, Scope &scope)
     const QString &name = e.text;
     if (name == QLatin1String("SYSDATE") || name == QLatin1String("CURRENT_DATE"))
         return {QStringLiteral("ora_sysdate()"), SqlType::Date};
-    if (name == QLatin1String("SYSTIMESTAMP") || name == QLatin1String("CURRENT_TIMESTAMP")
-        || name == QLatin1String("LOCALTIMESTAMP"))
+    if (name == QLatin1String("SYSTIMESTAMP") || name == QLatin1String("CURRENT_TIMESTAMP") ||
+        name == QLatin1String("LOCALTIMESTAMP"))
         return {QStringLiteral("ora_systimestamp()"), SqlType::Date};
     if (name == QLatin1String("USER"))
         return {QStringLiteral("ora_user()"), SqlType::Text};
@@ -1013,9 +1023,8 @@ Emitted SqlTranslator::Impl::emitHierarchyFunction(const Expr &e, Scope &scope)
     const QString row = h.alias;
     if (e.kind == Kind::Pseudo) { // CONNECT_BY_ISLEAF
         const QString childSource = h.sourceSql + QStringLiteral(" AS \"__c\"");
-        const QString condition =
-            emitConnectCondition(scope, QStringLiteral("\"__c\""), row,
-                                 row + QStringLiteral(".\"__level\" + 1"));
+        const QString condition = emitConnectCondition(scope, QStringLiteral("\"__c\""), row,
+                                                       row + QStringLiteral(".\"__level\" + 1"));
         return {QStringLiteral("(CASE WHEN EXISTS (SELECT 1 FROM %1 WHERE %2) THEN 0 ELSE 1 END)")
                     .arg(childSource, condition),
                 SqlType::Number};
@@ -1033,10 +1042,9 @@ Emitted SqlTranslator::Impl::emitHierarchyFunction(const Expr &e, Scope &scope)
         throw oraError(909);
     const QString value = emitExpr(e.args[0], rowScope).sql;
     const QString separator = emitExpr(e.args[1], rowScope).sql;
-    h.extras.push_back({name,
-                        QStringLiteral("ora_concat(%1, %2)").arg(separator, value),
-                        QStringLiteral("ora_concat(\"__p\".%1, %2, %3)")
-                            .arg(quote(name), separator, value)});
+    h.extras.push_back(
+        {name, QStringLiteral("ora_concat(%1, %2)").arg(separator, value),
+         QStringLiteral("ora_concat(\"__p\".%1, %2, %3)").arg(quote(name), separator, value)});
     return {row + QLatin1Char('.') + quote(name), SqlType::Text};
 }
 
@@ -1051,8 +1059,8 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
     case Kind::Null:
         return {QStringLiteral("NULL"), SqlType::Unknown};
     case Kind::Bind: {
-        const SqlType type = e.index - 1 < m_bindTypes.size() ? m_bindTypes[e.index - 1]
-                                                              : SqlType::Unknown;
+        const SqlType type =
+            e.index - 1 < m_bindTypes.size() ? m_bindTypes[e.index - 1] : SqlType::Unknown;
         return {QStringLiteral("?%1").arg(e.index), type};
     }
     case Kind::Column:
@@ -1082,9 +1090,9 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
     case Kind::Binary:
         return emitBinary(e, scope);
     case Kind::Like: {
-        QString sql = QLatin1Char('(') + emitExpr(e.args[0], scope).sql
-                      + (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE "))
-                      + emitExpr(e.args[1], scope).sql;
+        QString sql = QLatin1Char('(') + emitExpr(e.args[0], scope).sql +
+                      (e.negated ? QStringLiteral(" NOT LIKE ") : QStringLiteral(" LIKE ")) +
+                      emitExpr(e.args[1], scope).sql;
         if (e.args.size() > 2)
             sql += QStringLiteral(" ESCAPE ") + emitExpr(e.args[2], scope).sql;
         return {sql + QLatin1Char(')'), SqlType::Number};
@@ -1099,9 +1107,9 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
             if (high.type == SqlType::Text)
                 high.sql = QStringLiteral("ora_to_date(") + high.sql + QLatin1Char(')');
         }
-        return {QLatin1Char('(') + subject.sql
-                    + (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN "))
-                    + low.sql + QStringLiteral(" AND ") + high.sql + QLatin1Char(')'),
+        return {QLatin1Char('(') + subject.sql +
+                    (e.negated ? QStringLiteral(" NOT BETWEEN ") : QStringLiteral(" BETWEEN ")) +
+                    low.sql + QStringLiteral(" AND ") + high.sql + QLatin1Char(')'),
                 SqlType::Number};
     }
     case Kind::In: {
@@ -1116,19 +1124,19 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
                 items << emitExpr(e.args[i], scope).sql;
             list = items.join(QStringLiteral(", "));
         }
-        return {QLatin1Char('(') + subject
-                    + (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + list
-                    + QStringLiteral("))"),
+        return {QLatin1Char('(') + subject +
+                    (e.negated ? QStringLiteral(" NOT IN (") : QStringLiteral(" IN (")) + list +
+                    QStringLiteral("))"),
                 SqlType::Number};
     }
     case Kind::IsNull:
-        return {QLatin1Char('(') + emitExpr(e.args[0], scope).sql
-                    + (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
+        return {QLatin1Char('(') + emitExpr(e.args[0], scope).sql +
+                    (e.negated ? QStringLiteral(" IS NOT NULL)") : QStringLiteral(" IS NULL)")),
                 SqlType::Number};
     case Kind::Exists: {
         QVector<OutputColumn> columns;
-        return {QStringLiteral("EXISTS (") + emitQuery(*e.query, &scope, &columns)
-                    + QLatin1Char(')'),
+        return {QStringLiteral("EXISTS (") + emitQuery(*e.query, &scope, &columns) +
+                    QLatin1Char(')'),
                 SqlType::Number};
     }
     case Kind::Subquery: {
@@ -1156,8 +1164,8 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
             const Emitted result = emitExpr(e.args[i + 1], scope);
             if (type == SqlType::Unknown)
                 type = result.type;
-            sql += QStringLiteral(" WHEN ") + emitExpr(e.args[i], scope).sql
-                   + QStringLiteral(" THEN ") + result.sql;
+            sql += QStringLiteral(" WHEN ") + emitExpr(e.args[i], scope).sql +
+                   QStringLiteral(" THEN ") + result.sql;
         }
         if (e.hasElse) {
             const Emitted result = emitExpr(e.args.last(), scope);
@@ -1175,12 +1183,13 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
                 return value;
             return {QStringLiteral("ora_to_date(") + value.sql + QLatin1Char(')'), SqlType::Date};
         }
-        if (type.startsWith(QLatin1String("NUMBER")) || type.startsWith(QLatin1String("INT"))
-            || type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("DEC"))
-            || type.startsWith(QLatin1String("BINARY_")) || type.startsWith(QLatin1String("SMALLINT"))
-            || type.startsWith(QLatin1String("REAL"))) {
+        if (type.startsWith(QLatin1String("NUMBER")) || type.startsWith(QLatin1String("INT")) ||
+            type.startsWith(QLatin1String("FLOAT")) || type.startsWith(QLatin1String("DEC")) ||
+            type.startsWith(QLatin1String("BINARY_")) ||
+            type.startsWith(QLatin1String("SMALLINT")) || type.startsWith(QLatin1String("REAL"))) {
             QString sql = QStringLiteral("ora_to_number(") + value.sql + QLatin1Char(')');
-            static const QRegularExpression scale(QStringLiteral("\\(\\s*\\d+\\s*,\\s*(-?\\d+)\\)"));
+            static const QRegularExpression scale(
+                QStringLiteral("\\(\\s*\\d+\\s*,\\s*(-?\\d+)\\)"));
             const auto match = scale.match(type);
             if (type.startsWith(QLatin1String("INT")) || type.startsWith(QLatin1String("SMALLINT")))
                 sql = QStringLiteral("ora_round(%1)").arg(sql);
@@ -1190,9 +1199,9 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
                 sql = QStringLiteral("ora_round(%1)").arg(sql);
             return {sql, SqlType::Number};
         }
-        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR"))
-            || type.startsWith(QLatin1String("NVARCHAR")) || type.startsWith(QLatin1String("NCHAR"))
-            || type.startsWith(QLatin1String("CLOB")) || type.startsWith(QLatin1String("NCLOB"))) {
+        if (type.startsWith(QLatin1String("VARCHAR")) || type.startsWith(QLatin1String("CHAR")) ||
+            type.startsWith(QLatin1String("NVARCHAR")) || type.startsWith(QLatin1String("NCHAR")) ||
+            type.startsWith(QLatin1String("CLOB")) || type.startsWith(QLatin1String("NCLOB"))) {
             QString sql;
             if (value.type == SqlType::Date)
                 sql = QStringLiteral("ora_to_char_date(%1, NULL)").arg(value.sql);
@@ -1221,8 +1230,8 @@ Emitted SqlTranslator::Impl::emitExpr(const ExprPtr &expr, Scope &scope)
         const auto match = dayToSecond.match(e.text);
         bool ok = true;
         if (match.hasMatch()) {
-            days = match.captured(1).toDouble() + match.captured(2).toDouble() / 24
-                   + match.captured(3).toDouble() / 1440 + match.captured(4).toDouble() / 86400;
+            days = match.captured(1).toDouble() + match.captured(2).toDouble() / 24 +
+                   match.captured(3).toDouble() / 1440 + match.captured(4).toDouble() / 86400;
         } else {
             const double n = e.text.trimmed().toDouble(&ok);
             if (!ok)
@@ -1283,8 +1292,8 @@ Emitted SqlTranslator::Impl::emitBinary(const Expr &e, Scope &scope)
     Emitted left = emitExpr(e.args[0], scope);
     Emitted right = emitExpr(e.args[1], scope);
     if (op == QLatin1String("AND") || op == QLatin1String("OR"))
-        return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql
-                    + QLatin1Char(')'),
+        return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql +
+                    QLatin1Char(')'),
                 SqlType::Number};
     if (op == QLatin1String("/"))
         return {QStringLiteral("ora_div(%1, %2)").arg(left.sql, right.sql), SqlType::Number};
@@ -1292,8 +1301,7 @@ Emitted SqlTranslator::Impl::emitBinary(const Expr &e, Scope &scope)
         return {QStringLiteral("ora_power(%1, %2)").arg(left.sql, right.sql), SqlType::Number};
     if (op == QLatin1String("+") || op == QLatin1String("-") || op == QLatin1String("*")) {
         SqlType type = SqlType::Number;
-        if (op == QLatin1String("+")
-            && (left.type == SqlType::Date || right.type == SqlType::Date))
+        if (op == QLatin1String("+") && (left.type == SqlType::Date || right.type == SqlType::Date))
             type = SqlType::Date;
         else if (op == QLatin1String("-") && left.type == SqlType::Date) {
             if (right.type == SqlType::Date) // whole seconds, as Oracle's DATE holds them
@@ -1303,8 +1311,8 @@ Emitted SqlTranslator::Impl::emitBinary(const Expr &e, Scope &scope)
         }
         if (left.type == SqlType::Unknown && right.type == SqlType::Unknown)
             type = SqlType::Unknown;
-        return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql
-                    + QLatin1Char(')'),
+        return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql +
+                    QLatin1Char(')'),
                 type};
     }
     // Comparisons: text meets a date through the session's date format, as in Oracle.
@@ -1312,8 +1320,8 @@ Emitted SqlTranslator::Impl::emitBinary(const Expr &e, Scope &scope)
         right.sql = QStringLiteral("ora_to_date(") + right.sql + QLatin1Char(')');
     else if (right.type == SqlType::Date && left.type == SqlType::Text)
         left.sql = QStringLiteral("ora_to_date(") + left.sql + QLatin1Char(')');
-    return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql
-                + QLatin1Char(')'),
+    return {QLatin1Char('(') + left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql +
+                QLatin1Char(')'),
             SqlType::Number};
 }
 
@@ -1328,10 +1336,12 @@ Emitted SqlTranslator::Impl::emitQuantified(const Expr &e, Scope &scope)
         const QString sql = emitQuery(*right->query, &scope, &columns);
         if (columns.size() != 1)
             throw oraError(913);
-        const QString test = QStringLiteral("%1 %2 \"__q\".%3").arg(left, e.text, quote(columns[0].name));
+        const QString test =
+            QStringLiteral("%1 %2 \"__q\".%3").arg(left, e.text, quote(columns[0].name));
         if (any)
-            return {QStringLiteral("EXISTS (SELECT 1 FROM (%1) AS \"__q\" WHERE %2)").arg(sql, test),
-                    SqlType::Number};
+            return {
+                QStringLiteral("EXISTS (SELECT 1 FROM (%1) AS \"__q\" WHERE %2)").arg(sql, test),
+                SqlType::Number};
         return {QStringLiteral("NOT EXISTS (SELECT 1 FROM (%1) AS \"__q\" WHERE NOT (%2))")
                     .arg(sql, test),
                 SqlType::Number};
@@ -1344,8 +1354,8 @@ Emitted SqlTranslator::Impl::emitQuantified(const Expr &e, Scope &scope)
     QStringList tests;
     for (const ExprPtr &item : items)
         tests << QStringLiteral("%1 %2 %3").arg(left, e.text, emitExpr(item, scope).sql);
-    return {QLatin1Char('(') + tests.join(any ? QStringLiteral(" OR ") : QStringLiteral(" AND "))
-                + QLatin1Char(')'),
+    return {QLatin1Char('(') + tests.join(any ? QStringLiteral(" OR ") : QStringLiteral(" AND ")) +
+                QLatin1Char(')'),
             SqlType::Number};
 }
 
@@ -1432,11 +1442,11 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
 
     // Aggregates and analytic functions.
     static const QSet<QString> aggregates = {
-        QStringLiteral("COUNT"), QStringLiteral("SUM"), QStringLiteral("AVG"), QStringLiteral("MIN"),
-        QStringLiteral("MAX"), QStringLiteral("STDDEV"), QStringLiteral("VARIANCE"),
-        QStringLiteral("STDDEV_SAMP"), QStringLiteral("STDDEV_POP"), QStringLiteral("VAR_SAMP"),
-        QStringLiteral("VAR_POP"), QStringLiteral("MEDIAN"), QStringLiteral("LISTAGG"),
-        QStringLiteral("WM_CONCAT")};
+        QStringLiteral("COUNT"),    QStringLiteral("SUM"),         QStringLiteral("AVG"),
+        QStringLiteral("MIN"),      QStringLiteral("MAX"),         QStringLiteral("STDDEV"),
+        QStringLiteral("VARIANCE"), QStringLiteral("STDDEV_SAMP"), QStringLiteral("STDDEV_POP"),
+        QStringLiteral("VAR_SAMP"), QStringLiteral("VAR_POP"),     QStringLiteral("MEDIAN"),
+        QStringLiteral("LISTAGG"),  QStringLiteral("WM_CONCAT")};
     if (aggregates.contains(fn)) {
         if (!scope.aggregatesAllowed && !e.window)
             throw oraError(934);
@@ -1450,14 +1460,14 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
         }
         if (fn == QLatin1String("LISTAGG") || fn == QLatin1String("WM_CONCAT")) {
             need(1, fn == QLatin1String("LISTAGG") ? 2 : 1);
-            const QString separator = argc > 1 ? arg(1).sql
-                                               : (fn == QLatin1String("WM_CONCAT")
-                                                      ? QStringLiteral("','")
-                                                      : QStringLiteral("''"));
+            const QString separator =
+                argc > 1 ? arg(1).sql
+                         : (fn == QLatin1String("WM_CONCAT") ? QStringLiteral("','")
+                                                             : QStringLiteral("''"));
             return {QStringLiteral("nullif(group_concat(%1%2, %3), '')")
-                        .arg(distinct, QStringLiteral("ora_to_char(%1, NULL)").arg(arg(0).sql),
-                             separator)
-                        + over,
+                            .arg(distinct, QStringLiteral("ora_to_char(%1, NULL)").arg(arg(0).sql),
+                                 separator) +
+                        over,
                     SqlType::Text};
         }
         need(1, 1);
@@ -1474,18 +1484,25 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
             {QStringLiteral("VAR_POP"), QStringLiteral("ora_var_pop")},
             {QStringLiteral("MEDIAN"), QStringLiteral("ora_median")},
         };
-        const SqlType type = (fn == QLatin1String("MIN") || fn == QLatin1String("MAX")
-                              || fn == QLatin1String("MEDIAN"))
+        const SqlType type = (fn == QLatin1String("MIN") || fn == QLatin1String("MAX") ||
+                              fn == QLatin1String("MEDIAN"))
                                  ? arg(0).type
                                  : SqlType::Number;
-        return {names.value(fn) + QLatin1Char('(') + distinct + arg(0).sql + QLatin1Char(')') + over,
+        return {names.value(fn) + QLatin1Char('(') + distinct + arg(0).sql + QLatin1Char(')') +
+                    over,
                 type};
     }
-    static const QSet<QString> analytics = {
-        QStringLiteral("ROW_NUMBER"), QStringLiteral("RANK"), QStringLiteral("DENSE_RANK"),
-        QStringLiteral("CUME_DIST"), QStringLiteral("PERCENT_RANK"), QStringLiteral("NTILE"),
-        QStringLiteral("LAG"), QStringLiteral("LEAD"), QStringLiteral("FIRST_VALUE"),
-        QStringLiteral("LAST_VALUE"), QStringLiteral("RATIO_TO_REPORT")};
+    static const QSet<QString> analytics = {QStringLiteral("ROW_NUMBER"),
+                                            QStringLiteral("RANK"),
+                                            QStringLiteral("DENSE_RANK"),
+                                            QStringLiteral("CUME_DIST"),
+                                            QStringLiteral("PERCENT_RANK"),
+                                            QStringLiteral("NTILE"),
+                                            QStringLiteral("LAG"),
+                                            QStringLiteral("LEAD"),
+                                            QStringLiteral("FIRST_VALUE"),
+                                            QStringLiteral("LAST_VALUE"),
+                                            QStringLiteral("RATIO_TO_REPORT")};
     if (analytics.contains(fn)) {
         if (!e.window)
             throw oraError(30484);
@@ -1494,8 +1511,8 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
             return {QStringLiteral("ora_div(%1, sum(%1)%2)").arg(arg(0).sql, over),
                     SqlType::Number};
         }
-        const SqlType type = (fn == QLatin1String("LAG") || fn == QLatin1String("LEAD")
-                              || fn.endsWith(QLatin1String("_VALUE")))
+        const SqlType type = (fn == QLatin1String("LAG") || fn == QLatin1String("LEAD") ||
+                              fn.endsWith(QLatin1String("_VALUE")))
                                  ? (argc > 0 ? arg(0).type : SqlType::Unknown)
                                  : SqlType::Number;
         Emitted result = call(fn.toLower(), type);
@@ -1539,7 +1556,8 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
             if (type == SqlType::Unknown)
                 type = arg(i + 1).type;
             // DECODE matches NULL with NULL.
-            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3").arg(arg(0).sql, arg(i).sql, arg(i + 1).sql);
+            sql += QStringLiteral(" WHEN %1 IS %2 THEN %3")
+                       .arg(arg(0).sql, arg(i).sql, arg(i + 1).sql);
         }
         if (i < argc) {
             if (type == SqlType::Unknown)
@@ -1552,8 +1570,8 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
         need(1, 255);
         return call(QStringLiteral("ora_") + fn.toLower(), arg(0).type);
     }
-    if (fn == QLatin1String("TO_CHAR") || fn == QLatin1String("TO_NCHAR")
-        || fn == QLatin1String("TO_CLOB") || fn == QLatin1String("TO_NCLOB")) {
+    if (fn == QLatin1String("TO_CHAR") || fn == QLatin1String("TO_NCHAR") ||
+        fn == QLatin1String("TO_CLOB") || fn == QLatin1String("TO_NCLOB")) {
         need(1, 3);
         const QString format = argc > 1 ? arg(1).sql : QStringLiteral("NULL");
         if (arg(0).type == SqlType::Date)
@@ -1564,8 +1582,8 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
                     SqlType::Text};
         return {QStringLiteral("ora_to_char(%1, %2)").arg(arg(0).sql, format), SqlType::Text};
     }
-    if (fn == QLatin1String("TO_DATE") || fn == QLatin1String("TO_TIMESTAMP")
-        || fn == QLatin1String("TO_TIMESTAMP_TZ")) {
+    if (fn == QLatin1String("TO_DATE") || fn == QLatin1String("TO_TIMESTAMP") ||
+        fn == QLatin1String("TO_TIMESTAMP_TZ")) {
         need(1, 3);
         if (arg(0).type == SqlType::Date)
             return arg(0);
@@ -1573,8 +1591,8 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
                     .arg(arg(0).sql, argc > 1 ? arg(1).sql : QStringLiteral("NULL")),
                 SqlType::Date};
     }
-    if (fn == QLatin1String("TO_NUMBER") || fn == QLatin1String("TO_BINARY_DOUBLE")
-        || fn == QLatin1String("TO_BINARY_FLOAT")) {
+    if (fn == QLatin1String("TO_NUMBER") || fn == QLatin1String("TO_BINARY_DOUBLE") ||
+        fn == QLatin1String("TO_BINARY_FLOAT")) {
         need(1, 3);
         return {QStringLiteral("ora_to_number(%1, %2)")
                     .arg(arg(0).sql, argc > 1 ? arg(1).sql : QStringLiteral("NULL")),
@@ -1583,11 +1601,11 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
     if (fn == QLatin1String("TRUNC") || fn == QLatin1String("ROUND")) {
         need(1, 2);
         const QString lower = fn.toLower();
-        const bool dateFormat = argc > 1 && e.args[1]->kind == Kind::String
-                                && !isPlainNumber(e.args[1]->text)
-                                && !QRegularExpression(QStringLiteral("^\\s*-?\\d+\\s*$"))
-                                        .match(e.args[1]->text)
-                                        .hasMatch();
+        const bool dateFormat = argc > 1 && e.args[1]->kind == Kind::String &&
+                                !isPlainNumber(e.args[1]->text) &&
+                                !QRegularExpression(QStringLiteral("^\\s*-?\\d+\\s*$"))
+                                     .match(e.args[1]->text)
+                                     .hasMatch();
         if (arg(0).type == SqlType::Date || (arg(0).type == SqlType::Unknown && dateFormat))
             return {QStringLiteral("ora_%1_date(%2, %3)")
                         .arg(lower, arg(0).sql, argc > 1 ? arg(1).sql : QStringLiteral("NULL")),
@@ -1662,13 +1680,13 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
         need(s.min, s.max);
         SqlType type = s.type;
         if (fn == QLatin1String("USERENV"))
-            type = e.args[0]->kind == Kind::String
-                           && (e.args[0]->text.compare(QLatin1String("SESSIONID"), Qt::CaseInsensitive)
-                                   == 0
-                               || e.args[0]->text.compare(QLatin1String("INSTANCE"), Qt::CaseInsensitive)
-                                      == 0
-                               || e.args[0]->text.compare(QLatin1String("ENTRYID"), Qt::CaseInsensitive)
-                                      == 0)
+            type = e.args[0]->kind == Kind::String &&
+                           (e.args[0]->text.compare(QLatin1String("SESSIONID"),
+                                                    Qt::CaseInsensitive) == 0 ||
+                            e.args[0]->text.compare(QLatin1String("INSTANCE"),
+                                                    Qt::CaseInsensitive) == 0 ||
+                            e.args[0]->text.compare(QLatin1String("ENTRYID"),
+                                                    Qt::CaseInsensitive) == 0)
                        ? SqlType::Number
                        : SqlType::Text;
         Emitted result = call(QString::fromLatin1(s.sqlName), type);
@@ -1685,8 +1703,7 @@ Emitted SqlTranslator::Impl::emitFunction(const Expr &e, Scope &scope)
 
 SqlTranslator::SqlTranslator(SchemaLookup lookup, QVector<SqlType> bindTypes, QString release)
     : m_impl(std::make_unique<Impl>(std::move(lookup), std::move(bindTypes), std::move(release)))
-{
-}
+{}
 
 SqlTranslator::~SqlTranslator() = default;
 

@@ -20,7 +20,9 @@ using TT = Token::Type;
 class Cursor
 {
 public:
-    explicit Cursor(const QString &sql) : m_tokens(tokenize(sql)) {}
+    explicit Cursor(const QString &sql)
+        : m_tokens(tokenize(sql))
+    {}
     const Token &peek(int ahead = 0) const
     {
         return m_tokens[qMin(m_pos + ahead, static_cast<int>(m_tokens.size()) - 1)];
@@ -90,7 +92,9 @@ QString displaySize(qint64 bytes)
     {
         qint64 unit;
         const char *suffix;
-    } units[] = {{kilo * kilo * kilo * kilo, "T"}, {kilo * kilo * kilo, "G"}, {kilo * kilo, "M"},
+    } units[] = {{kilo * kilo * kilo * kilo, "T"},
+                 {kilo * kilo * kilo, "G"},
+                 {kilo * kilo, "M"},
                  {kilo, "K"}};
     if (bytes == 0)
         return QStringLiteral("0");
@@ -104,11 +108,16 @@ QString displaySize(qint64 bytes)
 QString typeName(int type)
 {
     switch (type) {
-    case 1: return QStringLiteral("boolean");
-    case 3: return QStringLiteral("integer");
-    case 4: return QStringLiteral("file");
-    case 6: return QStringLiteral("big integer");
-    default: return QStringLiteral("string");
+    case 1:
+        return QStringLiteral("boolean");
+    case 3:
+        return QStringLiteral("integer");
+    case 4:
+        return QStringLiteral("file");
+    case 6:
+        return QStringLiteral("big integer");
+    default:
+        return QStringLiteral("string");
     }
 }
 
@@ -264,8 +273,8 @@ QStringList normalizedValues(StatementContext &ctx, const Setting &setting, bool
     case 1: {
         const QString v = values.first().text.toUpper();
         if (values.size() != 1 || (v != QLatin1String("TRUE") && v != QLatin1String("FALSE")))
-            throw invalidValue(oraError(96, {values.first().text, p.name,
-                                             QStringLiteral("FALSE, TRUE")}));
+            throw invalidValue(
+                oraError(96, {values.first().text, p.name, QStringLiteral("FALSE, TRUE")}));
         return {v};
     }
     case 3:
@@ -325,8 +334,9 @@ QStringList normalizedValues(StatementContext &ctx, const Setting &setting, bool
         if (parts.size() == 1 && parts.first().isEmpty())
             return {}; // '' takes the value away
         if (p.name == QLatin1String("undo_tablespace")) {
-            auto ts = ctx.db().prepare(QStringLiteral(
-                "SELECT 1 FROM \"demo_dba_tablespaces\" WHERE tablespace_name = ? AND contents = 'UNDO'"));
+            auto ts =
+                ctx.db().prepare(QStringLiteral("SELECT 1 FROM \"demo_dba_tablespaces\" WHERE "
+                                                "tablespace_name = ? AND contents = 'UNDO'"));
             ts.bind(1, parts.first().toUpper());
             if (!ts.step())
                 throw invalidValue(oraError(30012, {parts.first().toUpper()}));
@@ -344,15 +354,16 @@ QString displayOf(const Parameter &p, const QString &value)
     return value;
 }
 
-void setMemoryValue(StatementContext &ctx, const Parameter &p, const QString &value,
-                    bool adjusted, const QString &comment, bool hasComment)
+void setMemoryValue(StatementContext &ctx, const Parameter &p, const QString &value, bool adjusted,
+                    const QString &comment, bool hasComment)
 {
     Local::SqliteDb &db = ctx.db();
     const QVariant stored = value.isEmpty() ? QVariant() : QVariant(value);
     const QVariant display = value.isEmpty() ? QVariant() : QVariant(displayOf(p, value));
     if (!p.hidden) {
         auto update = db.prepare(QStringLiteral(
-            "UPDATE \"demo_v$parameter\" SET value = ?, display_value = ?, ismodified = 'SYSTEM_MOD', "
+            "UPDATE \"demo_v$parameter\" SET value = ?, display_value = ?, ismodified = "
+            "'SYSTEM_MOD', "
             "isadjusted = ?, update_comment = CASE WHEN ? THEN ? ELSE update_comment END "
             "WHERE name = ?"));
         update.bind(1, stored)
@@ -392,8 +403,14 @@ void writeSpfile(StatementContext &ctx, const Parameter &p, const QString &sid,
     if (values.isEmpty()) {
         if (p.hidden || sid != QLatin1String("*"))
             return; // only documented parameters keep an unspecified row
-        insert.bind(1, sid).bind(2, p.name).bind(3, typeName(p.type)).bind(4, QVariant())
-            .bind(5, QVariant()).bind(6, QStringLiteral("FALSE")).bind(7, 0).bind(8, QVariant())
+        insert.bind(1, sid)
+            .bind(2, p.name)
+            .bind(3, typeName(p.type))
+            .bind(4, QVariant())
+            .bind(5, QVariant())
+            .bind(6, QStringLiteral("FALSE"))
+            .bind(7, 0)
+            .bind(8, QVariant())
             .step();
         return;
     }
@@ -413,8 +430,8 @@ void writeSpfile(StatementContext &ctx, const Parameter &p, const QString &sid,
 
 bool spfileHasEntry(StatementContext &ctx, const Parameter &p, const QString &sid)
 {
-    auto query = ctx.db().prepare(QStringLiteral(
-        "SELECT 1 FROM \"demo_v$spparameter\" WHERE sid = ? AND name = ? AND isspecified = 'TRUE'"));
+    auto query = ctx.db().prepare(QStringLiteral("SELECT 1 FROM \"demo_v$spparameter\" WHERE sid = "
+                                                 "? AND name = ? AND isspecified = 'TRUE'"));
     query.bind(1, sid).bind(2, p.name);
     return query.step();
 }
@@ -439,8 +456,8 @@ void readOptions(Cursor &c, Setting &s, bool reset)
             if (!c.acceptOp("="))
                 throw oraError(922);
             const QString scope = c.next().value;
-            if (scope != QLatin1String("MEMORY") && scope != QLatin1String("SPFILE")
-                && scope != QLatin1String("BOTH"))
+            if (scope != QLatin1String("MEMORY") && scope != QLatin1String("SPFILE") &&
+                scope != QLatin1String("BOTH"))
                 throw oraError(922);
             s.scope = scope;
         } else if (c.acceptWord("SID")) {
@@ -460,8 +477,8 @@ void readOptions(Cursor &c, Setting &s, bool reset)
 QString effectiveScope(StatementContext &ctx, const Setting &s)
 {
     const bool spfile = runsFromSpfile(ctx);
-    QString scope = s.scope.isEmpty() ? (spfile ? QStringLiteral("BOTH") : QStringLiteral("MEMORY"))
-                                      : s.scope;
+    QString scope =
+        s.scope.isEmpty() ? (spfile ? QStringLiteral("BOTH") : QStringLiteral("MEMORY")) : s.scope;
     if (scope != QLatin1String("MEMORY") && !spfile)
         throw oraError(32001);
     return scope;
@@ -481,8 +498,8 @@ void applySet(StatementContext &ctx, const Setting &s)
     bool adjusted = false;
     const QStringList values = normalizedValues(ctx, s, &adjusted);
     const QString value = values.join(QStringLiteral(", "));
-    const bool thisInstance = s.sid == QLatin1String("*")
-                              || s.sid.compare(ownInstance(ctx), Qt::CaseInsensitive) == 0;
+    const bool thisInstance =
+        s.sid == QLatin1String("*") || s.sid.compare(ownInstance(ctx), Qt::CaseInsensitive) == 0;
     if (memory && thisInstance)
         setMemoryValue(ctx, p, value, adjusted, s.comment, s.hasComment);
     if (scope != QLatin1String("MEMORY"))
@@ -546,8 +563,9 @@ void killSession(StatementContext &ctx, Cursor &c, bool disconnect)
         throw oraError(31);
     // The victim's work is rolled back before its row shows KILLED.
     ctx.abandonTransactionOf(sid);
-    ctx.db().prepare(QStringLiteral("UPDATE \"demo_v$session\" SET status = 'KILLED', "
-                                    "server = 'PSEUDO' WHERE sid = ? AND \"SERIAL#\" = ?"))
+    ctx.db()
+        .prepare(QStringLiteral("UPDATE \"demo_v$session\" SET status = 'KILLED', "
+                                "server = 'PSEUDO' WHERE sid = ? AND \"SERIAL#\" = ?"))
         .bind(1, sid)
         .bind(2, serial)
         .step();
@@ -633,8 +651,9 @@ bool alterSystem(StatementContext &ctx, const QString &sql)
         if (c.acceptWord("RESTRICTED")) {
             if (!c.acceptWord("SESSION"))
                 throw oraError(905);
-            ctx.db().exec(QStringLiteral("UPDATE \"demo_v$instance\" SET logins = '%1'")
-                              .arg(enable ? QStringLiteral("RESTRICTED") : QStringLiteral("ALLOWED")));
+            ctx.db().exec(
+                QStringLiteral("UPDATE \"demo_v$instance\" SET logins = '%1'")
+                    .arg(enable ? QStringLiteral("RESTRICTED") : QStringLiteral("ALLOWED")));
             return true;
         }
         while (!c.atEnd())
@@ -642,8 +661,8 @@ bool alterSystem(StatementContext &ctx, const QString &sql)
         return true;
     }
     // Commands that change nothing the dictionary shows.
-    static const char *const quiet[] = {"FLUSH", "CHECKPOINT", "SWITCH", "ARCHIVE", "REGISTER",
-                                        "SUSPEND", "RESUME", "QUIESCE", "UNQUIESCE"};
+    static const char *const quiet[] = {"FLUSH",   "CHECKPOINT", "SWITCH",  "ARCHIVE",  "REGISTER",
+                                        "SUSPEND", "RESUME",     "QUIESCE", "UNQUIESCE"};
     for (const char *word : quiet) {
         if (c.acceptWord(word))
             return true;
