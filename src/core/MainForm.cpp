@@ -27,6 +27,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Core {
@@ -138,7 +139,7 @@ bool TMainForm::Start(const QStringList &arguments)
     try {
         bool connected = false;
         if (!arguments.isEmpty())
-            connected = MainDM->ConnectByString(arguments.first().toUpper());
+            connected = MainDM->ConnectByString(TMainDM::CommandLineConnectString(arguments.first()));
         if (!connected)
             ConnectDialog(*m_connection);
         if (!m_connection->isConnected())
@@ -267,8 +268,7 @@ void TMainForm::createWorkArea()
     captionPanel->setFrameShape(QFrame::StyledPanel);
     captionPanel->setAutoFillBackground(true);
     QPalette palette = captionPanel->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Mid));
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::BrightText));
+    palette.setColor(QPalette::Window, QColor(201, 214, 232));
     captionPanel->setPalette(palette);
     auto *captionLayout = new QHBoxLayout(captionPanel);
     captionLayout->setContentsMargins(2, 1, 2, 1);
@@ -313,7 +313,11 @@ void TMainForm::createWorkArea()
     m_navSplitter->setStretchFactor(1, 1);
     m_navSplitter->setCollapsible(0, false);
     m_navSplitter->setCollapsible(1, false);
-    m_navSplitter->setSizes({200, 600});
+    // 200 pixels at the small font the layout was drawn for; the longest entry fits at any font.
+    const int navWidth =
+        std::max(200, fontMetrics().horizontalAdvance(QStringLiteral("Табличные пространства")) +
+                          80);
+    m_navSplitter->setSizes({navWidth, 800 - navWidth});
     UpdateCaption();
 }
 
@@ -607,7 +611,12 @@ void TMainForm::buildSkinsMenu()
             ConfStore->SetValue(QStringLiteral("Application"), QStringLiteral("SkinName"), name);
         });
     }
-    m_skinButton->setText(QApplication::style()->name());
+    // The style in use, spelled as the menu lists it.
+    const QString current = QApplication::style()->name();
+    const auto listed = std::find_if(names.cbegin(), names.cend(), [&](const QString &name) {
+        return name.compare(current, Qt::CaseInsensitive) == 0;
+    });
+    m_skinButton->setText(listed != names.cend() ? *listed : current);
 }
 
 void TMainForm::SetSkin(const QString &name)

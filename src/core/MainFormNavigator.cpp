@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPixmap>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
@@ -28,11 +29,19 @@ TNavData navData(const QTreeWidgetItem *item)
     return item ? item->data(0, Qt::UserRole).value<TNavData>() : TNavData();
 }
 
+QIcon blankPicture()
+{
+    QPixmap blank(16, 16);
+    blank.fill(Qt::transparent);
+    return QIcon(blank);
+}
+
 QTreeWidgetItem *navItem(const TNavData &data, const QString &text)
 {
     auto *item = new QTreeWidgetItem;
     item->setText(0, text);
-    item->setIcon(0, SharedPicture(data.Picture));
+    // Entries without a picture keep their text in line with their siblings'.
+    item->setIcon(0, data.Picture < 0 ? blankPicture() : SharedPicture(data.Picture));
     item->setData(0, Qt::UserRole, QVariant::fromValue(data));
     return item;
 }
@@ -69,6 +78,7 @@ QTreeWidget *makeTree(QWidget *parent, const QString &name)
     tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     tree->header()->setStretchLastSection(false);
     tree->setIconSize(QSize(16, 16));
+    tree->setIndentation(14);
     tree->setFrameShape(QFrame::NoFrame);
     return tree;
 }
