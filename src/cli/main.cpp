@@ -180,7 +180,7 @@ int main(int argc, char *argv[])
     }
 
     const int boxesBeforeConnecting = boxesShown;
-    if (!dataModule.ConnectByString(connectString.toUpper())) {
+    if (!dataModule.ConnectByString(Core::TMainDM::CommandLineConnectString(connectString))) {
         if (boxesShown == boxesBeforeConnecting) {
             err() << QStringLiteral("Строка подключения должна иметь вид "
                                     "ПОЛЬЗОВАТЕЛЬ/ПАРОЛЬ@СЕРВЕР [AS SYSDBA|AS SYSOPER]\n");

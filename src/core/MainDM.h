@@ -123,6 +123,9 @@ public:
     // "USER/PASSWORD@SERVER" optionally followed by " AS SYSDBA" or " AS SYSOPER", as the
     // command line gives it. Without user name, password or server nothing is tried; a failure
     // is shown in the error box. Answers whether ucMain is connected.
+    // A command-line connect string as ConnectByString takes it: in upper case, except the
+    // password, whose case servers from release 11 on compare.
+    static QString CommandLineConnectString(const QString &argument);
     bool ConnectByString(const QString &text);
     // Runs after every successful connection: server version, the profile's connection values,
     // the main window's navigator and profile box, the log line, the client info, SPFILE use.

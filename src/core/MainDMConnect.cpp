@@ -72,6 +72,16 @@ void TMainDM::connectMain(const Oracle::ConnectParams &params)
     ucMainAfterConnect();
 }
 
+QString TMainDM::CommandLineConnectString(const QString &argument)
+{
+    const qsizetype slash = argument.indexOf(QLatin1Char('/'));
+    const qsizetype at = argument.indexOf(QLatin1Char('@'), slash + 1);
+    if (slash < 0 || at < 0)
+        return argument.toUpper();
+    return argument.left(slash + 1).toUpper() + argument.mid(slash + 1, at - slash - 1) +
+           argument.mid(at).toUpper();
+}
+
 bool TMainDM::ConnectByString(const QString &text)
 {
     const qsizetype slash = text.indexOf(QLatin1Char('/'));

@@ -679,12 +679,12 @@ void TestMainForm::connectionShowsTheProfile()
 void TestMainForm::startUpFromTheCommandLine()
 {
     Console console;
-    console.execute(QStringLiteral("CREATE USER QVADMIN IDENTIFIED BY QVPASS"));
+    console.execute(QStringLiteral("CREATE USER QVADMIN IDENTIFIED BY \"QvPass\""));
     console.execute(QStringLiteral("GRANT CREATE SESSION, SELECT ANY DICTIONARY TO QVADMIN"));
     TMainForm form;
     ModalScript script;
-    // The command line is taken in upper case.
-    QVERIFY(form.Start({QStringLiteral("qvadmin/qvpass@t1"), QStringLiteral("ignored")}));
+    // The command line is taken in upper case, except the password, whose case the server keeps.
+    QVERIFY(form.Start({QStringLiteral("qvadmin/QvPass@t1"), QStringLiteral("ignored")}));
     QCOMPARE(script.dialogsShown(), 0);
     QCOMPARE(console.dm().GetUserName(), QStringLiteral("QVADMIN"));
     QCOMPARE(form.cmbProfile()->currentText(), QStringLiteral("QVADMIN@T1"));

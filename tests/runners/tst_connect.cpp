@@ -61,6 +61,24 @@ class TestConnect : public QObject
     Q_OBJECT
 
 private slots:
+    void commandLineConnectString_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("password keeps its case")
+            << "system/Manager@demo" << "SYSTEM/Manager@DEMO";
+        QTest::newRow("mode after the server")
+            << "sys/Secret@demo as sysdba" << "SYS/Secret@DEMO AS SYSDBA";
+        QTest::newRow("no server") << "system/manager" << "SYSTEM/MANAGER";
+        QTest::newRow("no password") << "system@demo" << "SYSTEM@DEMO";
+    }
+    void commandLineConnectString()
+    {
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        QCOMPARE(TMainDM::CommandLineConnectString(argument), expected);
+    }
+
     void connectByString_data()
     {
         QTest::addColumn<QString>("text");
