@@ -5,6 +5,9 @@
 #include <QAbstractTableModel>
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
+#include <QFontMetrics>
+#include <QLocale>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -13,6 +16,8 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace Core {
 
@@ -94,7 +99,12 @@ LogPanel::LogPanel(OperationLog &log, QWidget *parent)
     palette.setColor(QPalette::Text, Qt::black);
     m_list->setPalette(palette);
     m_list->header()->setStretchLastSection(true);
-    m_list->setColumnWidth(0, 115);
+    // 115 pixels hold a Russian short stamp at Tahoma 8; longer locale formats or a substitute
+    // font get what a stamp of theirs needs.
+    const QString sampleStamp =
+        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    m_list->setColumnWidth(
+        0, std::max(115, QFontMetrics(m_list->font()).horizontalAdvance(sampleStamp) + 12));
 
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_list->addAction(m_copyAction);
