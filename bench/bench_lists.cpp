@@ -119,10 +119,15 @@ double timeOnce(const std::function<void()> &setup, const std::function<void()> 
     return timer.nsecsElapsed() / 1e6;
 }
 
+// One repetition of everything, for runs under a profiler ("--once").
+int g_repetitions = 0;
+
 double medianOf(int repetitions, const std::function<void()> &setup,
                 const std::function<void()> &body)
 {
     std::vector<double> times;
+    if (g_repetitions > 0)
+        repetitions = g_repetitions;
     for (int i = 0; i < repetitions; ++i)
         times.push_back(timeOnce(setup, body));
     return median(times);
@@ -177,7 +182,10 @@ void print(const char *name, double value, const char *unit)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    Oracle::pinLocalTimeZone(); // as the program does
     QApplication app(argc, argv);
+    if (QCoreApplication::arguments().contains(QStringLiteral("--once")))
+        g_repetitions = 1;
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
 
     DemoTestInstance instance;
@@ -230,6 +238,10 @@ int main(int argc, char **argv)
     const double raw = medianOf(7, {}, [&] { readRaw(instance.path(), sql); });
     print("raw", raw, "ms");
 
+    // The demo session's share of opening: the query alone, its result dropped.
+    const double fetch = medianOf(5, {}, [&] { query.open(); });
+    print("fetch", fetch, "ms");
+
     const double open = medianOf(5, clearGrid, openList);
     print("open", open, "ms");
 
@@ -266,7 +278,7 @@ int main(int argc, char **argv)
     };
     std::vector<double> firstKeys;
     std::vector<double> nextKeys;
-    for (int rep = 0; rep < 5; ++rep) {
+    for (int rep = 0; rep < (g_repetitions > 0 ? g_repetitions : 5); ++rep) {
         clearSearch();
         model.nodeChanged(0); // any change to the rows makes the next search start afresh
         firstKeys.push_back(timeOnce({}, [&] { typeKey('a'); }));

@@ -2,6 +2,7 @@
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/QvConf.h"
+#include "oracle/Session.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char *argv[])
 {
+    Oracle::pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvan for Oracle"));
 

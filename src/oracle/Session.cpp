@@ -1,5 +1,7 @@
 #include "Session.h"
 
+#include <QFileInfo>
+
 namespace Oracle {
 
 OracleError::OracleError(int code, const QString &text)
@@ -31,6 +33,14 @@ BindList positional(const QVariantList &values)
     for (const QVariant &v : values)
         binds.push_back({QString(), v});
     return binds;
+}
+
+void pinLocalTimeZone()
+{
+#ifdef Q_OS_LINUX
+    if (!qEnvironmentVariableIsSet("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        qputenv("TZ", ":/etc/localtime");
+#endif
 }
 
 } // namespace Oracle

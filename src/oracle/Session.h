@@ -107,4 +107,11 @@ std::unique_ptr<Session> createSession(const QString &server);
 // Names a user can pick: the TNS aliases of tnsnames.ora and the demo instances, sorted.
 QStringList knownServers();
 
+// Server dates arrive as local wall-clock times, and every local QDateTime asks the C library for
+// the zone. With TZ unset, glibc checks /etc/localtime on disk at each of those calls, so a list
+// of 100 000 dates spends most of its load in stat(). Naming that same file in TZ keeps the zone
+// and drops the checks (a change of the system zone then shows after a restart). Call it first
+// in main, before any thread exists.
+void pinLocalTimeZone();
+
 } // namespace Oracle
