@@ -23,11 +23,11 @@ public:
         qputenv("APPDATA", m_appData.path().toUtf8());
         qunsetenv("QUVINTA_CATALOG_KEY");
         if (catalogue == Encrypted)
-            copyBuilt(QStringLiteral("quvinta.db"), QStringLiteral("quvinta.db"));
+            copyFile(builtFile(QStringLiteral("quvinta.db")), QStringLiteral("quvinta.db"));
         else if (catalogue == Plain)
-            copyBuilt(QStringLiteral("quvinta-plain.db"), QStringLiteral("quvinta.db"));
+            copyFile(builtFile(QStringLiteral("quvinta-plain.db")), QStringLiteral("quvinta.db"));
         if (withConfig)
-            copyBuilt(QStringLiteral("qviconf.db"), QStringLiteral("qviconf.db"));
+            copyFile(emptyConfig(), QStringLiteral("qviconf.db"));
     }
 
     QString path() const { return m_dir.path(); }
@@ -48,10 +48,13 @@ public:
             m_appData.filePath(QStringLiteral("Dorvesk Software/Quvinta for Oracle"));
         QDir().mkpath(folder);
         const QString target = QDir(folder).filePath(QStringLiteral("qviconf.db"));
-        QFile::copy(builtFile(QStringLiteral("qviconf.db")), target);
+        QFile::copy(emptyConfig(), target);
         QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         return target;
     }
+
+    // The shipped configuration database, untouched by runs of the console in the build tree.
+    static QString emptyConfig() { return qEnvironmentVariable("QUVINTA_EMPTY_CONFIG"); }
 
     static QString builtFile(const QString &name)
     {
@@ -59,9 +62,9 @@ public:
     }
 
 private:
-    void copyBuilt(const QString &source, const QString &target)
+    void copyFile(const QString &source, const QString &target)
     {
-        QVERIFY2(QFile::copy(builtFile(source), filePath(target)), qPrintable(builtFile(source)));
+        QVERIFY2(QFile::copy(source, filePath(target)), qPrintable(source));
         QFile(filePath(target)).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
 

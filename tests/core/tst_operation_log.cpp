@@ -114,7 +114,10 @@ private slots:
         QCOMPARE(model->index(0, 0).data().toString(), log.entries()[0].stamp);
         QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("ALTER USER A ACCOUNT LOCK"));
         QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("second line"));
-        QCOMPARE(panel.list()->columnWidth(0), 115);
+        // At least the designed width, and wide enough for the stamps this locale writes.
+        QVERIFY(panel.list()->columnWidth(0) >= 115);
+        QVERIFY(panel.list()->columnWidth(0) >
+                panel.list()->fontMetrics().horizontalAdvance(log.entries()[0].stamp));
         QVERIFY(panel.list()->isHeaderHidden());
     }
 
