@@ -94,10 +94,17 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // On by default: every statement executed and every procedure called is committed as soon
+    // as it succeeds. A caller that needs several statements in one transaction turns it off,
+    // then commits or rolls back itself.
+    void setAutoCommit(bool on) { m_autoCommit = on; }
+    bool autoCommit() const { return m_autoCommit; }
+
     const ConnectParams &connectParams() const { return m_params; }
 
 protected:
     ConnectParams m_params;
+    bool m_autoCommit = true;
 };
 
 // The backend for a server text: a demo instance name gives a demo session, anything else a

@@ -346,19 +346,29 @@ void TestDemoSessions::transactions()
     const QString count = QStringLiteral("SELECT count(*) FROM sys.aud$");
     const int before = value(*sys, count).toInt();
     QVERIFY(before > 1);
+    // By default each statement is committed as it succeeds, as a client's execution does.
+    sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = (SELECT max(sessionid) "
+                                "FROM sys.aud$)"));
+    const int committed = before - value(*other, count).toInt();
+    QVERIFY(committed > 0);
+    sys->rollback();
+    QCOMPARE(value(*sys, count).toInt(), before - committed);
+
+    sys->setAutoCommit(false);
+    const int start = value(*sys, count).toInt();
     sys->execute(QStringLiteral(
         "DELETE FROM sys.aud$ WHERE sessionid = (SELECT max(sessionid) FROM sys.aud$)"));
-    const int deleted = before - value(*sys, count).toInt();
+    const int deleted = start - value(*sys, count).toInt();
     QVERIFY(deleted > 0);
     // Others see the rows until the change is committed.
-    QCOMPARE(value(*other, count).toInt(), before);
+    QCOMPARE(value(*other, count).toInt(), start);
     sys->rollback();
-    QCOMPARE(value(*sys, count).toInt(), before);
+    QCOMPARE(value(*sys, count).toInt(), start);
     sys->execute(
         QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = :1"),
         Oracle::positional({value(*sys, QStringLiteral("SELECT max(sessionid) FROM aud$"))}));
     sys->commit();
-    QCOMPARE(value(*other, count).toInt(), before - deleted);
+    QCOMPARE(value(*other, count).toInt(), start - deleted);
     // A failing statement undoes only itself; the transaction goes on.
     sys->execute(QStringLiteral("DELETE FROM sys.aud$ WHERE sessionid = (SELECT min(sessionid) "
                                 "FROM sys.aud$)"));
@@ -462,6 +472,7 @@ void TestDemoSessions::killEndsTheVictimsTransaction()
 {
     auto killer = m_instance->sys();
     auto victim = m_instance->sys();
+    victim->setAutoCommit(false);
     const QString count = QStringLiteral("SELECT count(*) FROM sys.aud$");
     const int before = value(*killer, count).toInt();
     victim->execute(QStringLiteral("DELETE FROM sys.aud$"));

@@ -978,6 +978,8 @@ void DemoSession::execute(const QString &sql, const BindList &binds)
 {
     checkCallable();
     runStatement(sql, binds);
+    if (autoCommit())
+        commit();
 }
 
 ResultSet DemoSession::query(const QString &sql, const BindList &binds)
@@ -1001,6 +1003,8 @@ void DemoSession::callProcedure(const QString &name, const QVariantList &args)
 {
     checkCallable();
     callRoutine(*this, name, args);
+    if (autoCommit())
+        commit();
 }
 
 void DemoSession::invokeRoutine(const PackageRoutine &routine, const QVariantList &args)

@@ -253,7 +253,7 @@ void OciSession::execute(const QString &sql, const BindList &binds)
     onConnection([&](const Connection &connection) {
         Statement statement(connection, sql);
         statement.bind(binds);
-        statement.execute();
+        statement.execute(autoCommit());
     });
 }
 
@@ -262,7 +262,7 @@ ResultSet OciSession::query(const QString &sql, const BindList &binds)
     return onConnection([&](const Connection &connection) {
         Statement statement(connection, sql);
         statement.bind(binds);
-        statement.execute();
+        statement.execute(autoCommit());
         return statement.fetchAll();
     });
 }

@@ -203,7 +203,7 @@ void Statement::bind(const BindList &binds)
     }
 }
 
-void Statement::execute()
+void Statement::execute(bool commitOnSuccess)
 {
     const ClientFunctions &c = *m_connection.client;
     if (m_isQuery) {
@@ -214,7 +214,8 @@ void Statement::execute()
     }
     check(c, m_connection.error,
           c.stmtExecute(m_connection.service, m_stmt, m_connection.error, m_isQuery ? 0 : 1, 0,
-                        nullptr, nullptr, m_isQuery ? OCI_DEFAULT : OCI_COMMIT_ON_SUCCESS));
+                        nullptr, nullptr,
+                        m_isQuery || !commitOnSuccess ? OCI_DEFAULT : OCI_COMMIT_ON_SUCCESS));
 }
 
 void Statement::defineColumn(int position, ColumnBuffer &col)

@@ -34,7 +34,8 @@ public:
     void bind(const BindList &binds);
     // A query is only opened (rows come with fetchAll); anything else runs once and is committed
     // when it succeeds, as the console expects of every statement it sends.
-    void execute();
+    // A statement that is not a query is committed with its execution when commitOnSuccess.
+    void execute(bool commitOnSuccess);
     // Describes the open query's columns and reads all of its rows.
     ResultSet fetchAll();
 

@@ -272,6 +272,8 @@ sword beginDemoSession(OCISvcCtx *service, OCIError *error, OCISession *session,
     auto demo = Oracle::Demo::createDemoSession();
     if (!demo)
         return fail(error, 1034, QStringLiteral("ORACLE not available"));
+    // A client commits only when the execution mode asks for it.
+    demo->setAutoCommit(false);
     try {
         demo->connect(params);
     } catch (const OracleError &e) {
