@@ -1,1 +1,0 @@
-// Anchor so the library has a translation unit before its forms arrive.

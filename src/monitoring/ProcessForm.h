@@ -1,0 +1,48 @@
+#pragma once
+
+#include "listforms/BaseForm.h"
+
+class QActionGroup;
+class QLabel;
+
+namespace Monitoring {
+
+// The server's processes with their memory, filtered by process type; opens the properties of
+// the session a process serves.
+class TProcessForm : public ListForms::TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TProcessForm(QWidget *parent = nullptr);
+
+    // Activates the tab of the caption, or opens the list; nullptr when no new list opened.
+    static TProcessForm *Open(int formId, const QString &caption, const QString &formKey);
+
+    int TypeIndex() const;
+    // Checks a type item and refreshes with its pattern, as a click on it does.
+    void SelectType(int index);
+
+    QMenu *miProcessType() const { return m_typeMenu; }
+    QAction *TypeItem(int index) const;
+    QLabel *lProcess() const { return m_processLabel; }
+    QAction *actSessProps() const { return m_actSessProps; }
+
+    bool actRefreshExecute() override;
+    void actSessPropsExecute();
+
+protected:
+    void FormClose() override;
+    void VSTNodeDblClick(int node) override;
+
+private:
+    QString focusedValue(const QString &name) const;
+    void updateSessPropsAction();
+
+    QAction *m_actSessProps;
+    QMenu *m_typeMenu;
+    QActionGroup *m_typeGroup;
+    QLabel *m_processLabel;
+};
+
+} // namespace Monitoring
