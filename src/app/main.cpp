@@ -2,6 +2,7 @@
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/QvConf.h"
+#include "listforms/BaseForm.h"
 #include "oracle/Session.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
         Core::ShowError(QString::fromUtf8(e.what()));
         return 1;
     }
+    ListForms::RegisterPlainLists(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))
