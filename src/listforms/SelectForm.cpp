@@ -12,7 +12,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ListForms {
 
@@ -151,7 +154,24 @@ bool TSelectForm::Load(int formId, const QVariantList *paramValues)
     // The sort column is set before the rows come, so the load sorts them once.
     m_grid->vstModel().sortBy(0, Qt::AscendingOrder);
     m_grid->header()->setSortIndicator(0, Qt::AscendingOrder);
+    fitWidthToColumns();
     return FillGrid(sql, params, true, m_findFrame, *m_grid);
+}
+
+// Wide enough for the catalogue's columns, within reason.
+void TSelectForm::fitWidthToColumns()
+{
+    constexpr int MaximumWidth = 1000;
+    int columns = 0;
+    for (const TVSTColumn &column : m_grid->vstModel().columns()) {
+        if (column.Visible)
+            columns += column.Width;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = columns + m_grid->verticalScrollBar()->sizeHint().width()
+                       + 2 * m_grid->frameWidth() + margins.left() + margins.right();
+    if (wanted > width())
+        resize(std::min(wanted, MaximumWidth), height());
 }
 
 int TSelectForm::FocusedNode() const

@@ -60,6 +60,7 @@ public:
     QStringList SelectedValues(const QString &column) const;
 
 private:
+    void fitWidthToColumns();
     void updateSelectButton();
     void updateCounter();
 

@@ -74,6 +74,9 @@ TSqlEditForm::TSqlEditForm(const QString &text, bool readOnly, QWidget *parent)
     m_editor->setUtf8(true);
     m_editor->setMarginLineNumbers(0, true);
     m_editor->setMarginWidth(0, QStringLiteral("00000"));
+    // The horizontal scroll bar follows the longest line instead of a fixed width.
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTH, 1);
+    m_editor->SendScintilla(QsciScintillaBase::SCI_SETSCROLLWIDTHTRACKING, true);
     m_editor->setText(text);
     m_editor->setModified(false);
     m_editor->setReadOnly(readOnly);
