@@ -4,6 +4,7 @@
 #include "VSTUtils.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace ListForms {
@@ -30,10 +31,35 @@ ValueKind combine(ValueKind a, ValueKind b)
     return numeric(a) && numeric(b) ? ValueKind::Float : ValueKind::Other;
 }
 
-template<typename T>
-int threeWay(const T &a, const T &b)
+// A node and a 64-bit key that orders it by one column wherever two keys differ: NULL is 0,
+// numbers and dates map their value in order, texts their first four UTF-16 units. Sorting
+// these in one array keeps a big sort in the cache; only rows whose keys tie are compared in
+// full.
+struct SortEntry
 {
-    return a < b ? -1 : (b < a ? 1 : 0);
+    quint64 key;
+    int node;
+};
+
+quint64 integerKey(qint64 value)
+{
+    return quint64(value) ^ (quint64(1) << 63);
+}
+
+quint64 floatKey(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits & (quint64(1) << 63) ? ~bits : bits | (quint64(1) << 63);
+}
+
+quint64 textKey(const QString &text)
+{
+    quint64 key = 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), 4);
+    for (qsizetype i = 0; i < 4; ++i)
+        key = key << 16 | (i < n ? text[i].unicode() : 0);
+    return key;
 }
 
 // Orders nodes by one column exactly as VSTCompareValues orders their values, with the keys
@@ -43,88 +69,55 @@ class ColumnOrder
 public:
     ColumnOrder(const std::vector<TVSTData> &rows, int column) : m_rows(rows), m_column(column)
     {
-        const size_t n = rows.size();
-        m_isNull.assign(n, 0);
         bool first = true;
-        for (size_t node = 0; node < n; ++node) {
-            const QVariant &v = value(int(node));
-            if (!v.isValid()) {
-                m_isNull[node] = 1;
+        for (const TVSTData &row : rows) {
+            const QVariant &v = valueOf(row);
+            if (!v.isValid())
                 continue;
-            }
             const ValueKind kind = Internal::valueKindOf(v);
             m_kind = first ? kind : combine(m_kind, kind);
             first = false;
         }
-        for (size_t node = 0; node < n; ++node) {
-            if (!m_isNull[node])
-                extractKey(int(node));
-        }
     }
 
-    int compare(int a, int b) const
+    SortEntry entry(int node) const
     {
-        if (m_isNull[a] || m_isNull[b])
-            return int(m_isNull[b]) - int(m_isNull[a]);
+        const QVariant &v = valueOf(m_rows[node]);
+        if (!v.isValid())
+            return {0, node};
         switch (m_kind) {
         case ValueKind::Integer:
+            return {integerKey(v.toLongLong()), node};
         case ValueKind::DateTime:
-            return threeWay(m_integers[a], m_integers[b]);
+            return {integerKey(v.toDateTime().toMSecsSinceEpoch()), node};
         case ValueKind::Float:
-            return threeWay(m_floats[a], m_floats[b]);
-        case ValueKind::Text: {
-            const int c = m_texts[a]->compare(*m_texts[b]);
-            return c < 0 ? -1 : (c > 0 ? 1 : 0);
-        }
+            return {floatKey(v.toDouble()), node};
+        case ValueKind::Text:
+            return {textKey(*static_cast<const QString *>(v.constData())), node};
         case ValueKind::Null:
         case ValueKind::Other:
             break;
         }
-        return VSTCompareValues(value(a), value(b));
+        return {0, node};
+    }
+
+    int compare(const SortEntry &a, const SortEntry &b) const
+    {
+        if (a.key != b.key)
+            return a.key < b.key ? -1 : 1;
+        return VSTCompareValues(valueOf(m_rows[a.node]), valueOf(m_rows[b.node]));
     }
 
 private:
-    const QVariant &value(int node) const
+    const QVariant &valueOf(const TVSTData &row) const
     {
         static const QVariant none;
-        const QVector<QVariant> &values = m_rows[node].Values;
-        return m_column < values.size() ? values[m_column] : none;
-    }
-
-    void extractKey(int node)
-    {
-        const QVariant &v = value(node);
-        const size_t n = m_rows.size();
-        switch (m_kind) {
-        case ValueKind::Integer:
-            m_integers.resize(n);
-            m_integers[node] = v.toLongLong();
-            break;
-        case ValueKind::DateTime:
-            m_integers.resize(n);
-            m_integers[node] = v.toDateTime().toMSecsSinceEpoch();
-            break;
-        case ValueKind::Float:
-            m_floats.resize(n);
-            m_floats[node] = v.toDouble();
-            break;
-        case ValueKind::Text:
-            m_texts.resize(n);
-            m_texts[node] = static_cast<const QString *>(v.constData());
-            break;
-        case ValueKind::Null:
-        case ValueKind::Other:
-            break;
-        }
+        return m_column < row.Values.size() ? row.Values[m_column] : none;
     }
 
     const std::vector<TVSTData> &m_rows;
     const int m_column;
     ValueKind m_kind = ValueKind::Other;
-    std::vector<char> m_isNull;
-    std::vector<qint64> m_integers; // Integer, and DateTime as milliseconds
-    std::vector<double> m_floats;
-    std::vector<const QString *> m_texts;
 };
 
 } // namespace
@@ -303,17 +296,26 @@ void VSTModel::sortBy(int column, Qt::SortOrder order)
         return;
     changeLayout([&] {
         const ColumnOrder columnOrder(m_rows, m_sortColumn);
+        std::vector<SortEntry> entries;
         const auto sortSiblings = [&](QVector<int> &siblings) {
+            entries.clear();
+            entries.reserve(siblings.size());
+            for (int node : siblings)
+                entries.push_back(columnOrder.entry(node));
             if (order == Qt::AscendingOrder)
-                std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
-                    return columnOrder.compare(a, b) < 0;
-                });
+                std::stable_sort(entries.begin(), entries.end(),
+                                 [&](const SortEntry &a, const SortEntry &b) {
+                                     return columnOrder.compare(a, b) < 0;
+                                 });
             else
-                std::stable_sort(siblings.begin(), siblings.end(), [&](int a, int b) {
-                    return columnOrder.compare(a, b) > 0;
-                });
-            for (int i = 0; i < siblings.size(); ++i)
+                std::stable_sort(entries.begin(), entries.end(),
+                                 [&](const SortEntry &a, const SortEntry &b) {
+                                     return columnOrder.compare(a, b) > 0;
+                                 });
+            for (int i = 0; i < siblings.size(); ++i) {
+                siblings[i] = entries[i].node;
                 m_siblingIndex[siblings[i]] = i;
+            }
         };
         sortSiblings(m_rootChildren);
         for (auto it = m_childrenOf.begin(); it != m_childrenOf.end(); ++it)

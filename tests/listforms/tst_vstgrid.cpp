@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <limits>
+
 using namespace ListForms;
 using ListFixtures::columns;
 using ListFixtures::result;
@@ -197,6 +199,8 @@ private slots:
         QTest::newRow("texts") << 2;
         QTest::newRow("dates") << 3;
         QTest::newRow("mixed kinds") << 4;
+        QTest::newRow("texts alike in their first characters") << 5;
+        QTest::newRow("extreme and negative numbers") << 6;
     }
     void sortOrderAgreesWithCompareNodes()
     {
@@ -212,7 +216,22 @@ private slots:
                 case 1: v = r % 2 ? QVariant(r / 3.0) : QVariant(qlonglong(r / 3)); break;
                 case 2: v = QString("k%1").arg(r % 13); break;
                 case 3: v = QDateTime(QDate(2020, 1, 1 + r % 9), QTime(r % 5, 0)); break;
-                default: v = r % 3 ? QVariant(QString::number(r % 11)) : QVariant(qlonglong(r));
+                case 4: v = r % 3 ? QVariant(QString::number(r % 11)) : QVariant(qlonglong(r)); break;
+                case 5: {
+                    static const QStringList texts = {"", "ABCD", "ABCDa", "ABCDA", "ABC",
+                                                      "ABCD\u00e9", "ABCD\U0001F600", "AB\uFF01",
+                                                      QString(QChar(0)) + "Z",
+                                                      QString("ABCD") + QChar(0)};
+                    v = texts[r % texts.size()];
+                    break;
+                }
+                default: {
+                    static const QVariantList numbers = {
+                        std::numeric_limits<qlonglong>::min(), std::numeric_limits<qlonglong>::max(),
+                        qlonglong(-1), qlonglong(0), -0.5, -1e300, 1e300, 2.5, qlonglong(1) << 53,
+                        (qlonglong(1) << 53) + 1};
+                    v = numbers[r % numbers.size()];
+                }
                 }
             }
             rows.append({v, i});
