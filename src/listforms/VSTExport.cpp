@@ -33,59 +33,85 @@ QVector<int> exportedColumns(const VSTGrid &grid)
     return columns;
 }
 
-// Besides the separator and quotes, line breaks are quoted too: a cell with a line break
-// (alert messages, SQL texts) would otherwise split its row in two.
-// Where the grid's text goes: a QString, or Windows-1251 bytes for a file, so that a big list
-// is encoded while it is written instead of being built twice.
-struct StringSink
+bool isQuoted(char16_t unit, char16_t separator)
 {
-    QString text;
-    void append(QStringView part) { text += part; }
-};
-
-struct Cp1251Sink
-{
-    QByteArray bytes;
-    void append(QStringView part) { AppendCp1251(bytes, part); }
-};
-
-// Besides the separator and quotes, line breaks are quoted too: a cell with a line break
-// (alert messages, SQL texts) would otherwise split its row in two.
-template<typename Sink>
-void appendCell(Sink &sink, const QString &text, QChar separator)
-{
-    const bool needsQuotes = std::any_of(text.cbegin(), text.cend(), [&](QChar c) {
-        return c == separator || c == QLatin1Char('"') || c == QLatin1Char('\r')
-               || c == QLatin1Char('\n');
-    });
-    if (!needsQuotes) {
-        sink.append(text);
-        return;
-    }
-    QString quoted = text;
-    quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-    sink.append(u"\"");
-    sink.append(quoted);
-    sink.append(u"\"");
+    return unit == separator || unit == u'"' || unit == u'\r' || unit == u'\n';
 }
 
-template<typename Sink>
-void writeGridText(const VSTGrid &grid, QChar separator, Sink &sink)
+// Where the grid's text goes: a QString, or Windows-1251 bytes for a file, so that a big list
+// is encoded while it is written instead of being built twice. Cells are written straight
+// from their values and quoted afterwards in the rare case they need it.
+class Utf16Text final : public Internal::TextSink
+{
+public:
+    void append(QStringView part) override { text += part; }
+    void appendAscii(const char *part, qsizetype size) override
+    {
+        text += QLatin1String(part, size);
+    }
+    qsizetype size() const { return text.size(); }
+
+    // Encloses what was written since start in double quotes, each inner one doubled, when it
+    // holds the separator, a double quote or a line break: a cell with a line break (alert
+    // messages, SQL texts) would otherwise split its row in two.
+    void quoteFrom(qsizetype start, QChar separator)
+    {
+        const QStringView cell = QStringView(text).mid(start);
+        if (std::none_of(cell.begin(), cell.end(),
+                         [&](QChar c) { return isQuoted(c.unicode(), separator.unicode()); }))
+            return;
+        QString quoted = cell.toString();
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        text.truncate(start);
+        text += QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+
+    QString text;
+};
+
+class Cp1251Text final : public Internal::TextSink
+{
+public:
+    void append(QStringView part) override { AppendCp1251(bytes, part); }
+    void appendAscii(const char *part, qsizetype size) override { bytes.append(part, size); }
+    qsizetype size() const { return bytes.size(); }
+
+    // As Utf16Text::quoteFrom; the separators are ASCII, the same byte in the code page.
+    void quoteFrom(qsizetype start, QChar separator)
+    {
+        const QByteArrayView cell(bytes.constData() + start, bytes.size() - start);
+        if (std::none_of(cell.begin(), cell.end(), [&](char c) {
+                return isQuoted(char16_t(uchar(c)), separator.unicode());
+            }))
+            return;
+        QByteArray quoted = cell.toByteArray();
+        quoted.replace("\"", "\"\"");
+        bytes.truncate(start);
+        bytes += '"' + quoted + '"';
+    }
+
+    QByteArray bytes;
+};
+
+template<typename Text>
+void writeGridText(const VSTGrid &grid, QChar separator, Text &out)
 {
     const Internal::LocalePin pin;
     const VSTModel &model = grid.vstModel();
     const QVector<int> columns = exportedColumns(grid);
-    const auto appendLine = [&](const auto &cellOf) {
+    const auto appendLine = [&](const auto &appendCell) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                sink.append(QStringView(&separator, 1));
-            appendCell(sink, cellOf(columns[i]), separator);
+                out.append(QStringView(&separator, 1));
+            const qsizetype start = out.size();
+            appendCell(columns[i]);
+            out.quoteFrom(start, separator);
         }
-        sink.append(kCrLf);
+        out.appendAscii("\r\n", 2);
     };
-    appendLine([&](int column) { return model.column(column).Caption; });
+    appendLine([&](int column) { out.append(model.column(column).Caption); });
     for (int node : model.shownNodes())
-        appendLine([&](int column) { return model.cellText(node, column); });
+        appendLine([&](int column) { model.appendCellText(out, node, column); });
 }
 
 QString htmlEscaped(const QString &text)
@@ -198,9 +224,9 @@ QString VSTExportFileName(const QString &fileName, int format)
 
 QString VSTContentToText(const VSTGrid &grid, QChar separator)
 {
-    StringSink sink;
-    writeGridText(grid, separator, sink);
-    return sink.text;
+    Utf16Text text;
+    writeGridText(grid, separator, text);
+    return text.text;
 }
 
 QString VSTContentToHTML(const VSTGrid &grid)
@@ -276,7 +302,7 @@ QString VSTContentToRTF(const VSTGrid &grid)
 QByteArray VSTExportContent(const VSTGrid &grid, int format, const QString &name)
 {
     QString content;
-    Cp1251Sink text;
+    Cp1251Text text;
     switch (format) {
     case efCSV:
         writeGridText(grid, ListSeparator(), text);
