@@ -78,6 +78,7 @@ private slots:
     void autoFitResizeIsNotSaved();
     void serverErrorOpensNoTab();
     void badColumnWidthsOpenNoTab();
+    void formKeyWithoutSettingsOpensNoTab();
 };
 
 void TestBaseForm::plainListCommands_data()
@@ -460,6 +461,22 @@ void TestBaseForm::badColumnWidthsOpenNoTab()
     QCOMPARE(boxes.messages().size(), 1);
     QVERIFY2(boxes.messages().at(0).contains(QStringLiteral("wide")),
              qPrintable(boxes.messages().at(0)));
+}
+
+void TestBaseForm::formKeyWithoutSettingsOpensNoTab()
+{
+    Console console;
+    MessageBoxRecorder boxes;
+    TMainForm mainForm;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+
+    QVERIFY(!TBaseForm::Open(1073, QStringLiteral("Статистика отмены"),
+                             QStringLiteral("NoSuchList")));
+    QCOMPARE(mainForm.pcMain()->count(), 0);
+    // The store reports the unknown key, then the list reports that it cannot open.
+    QCOMPARE(boxes.messages().size(), 2);
+    QVERIFY2(boxes.messages().at(1).contains(QStringLiteral("AutoFitCols")),
+             qPrintable(boxes.messages().join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TestBaseForm)
