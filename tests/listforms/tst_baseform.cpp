@@ -7,11 +7,13 @@
 #include "listforms/VSTUtils.h"
 
 #include "core/MainForm.h"
+#include "listforms/FindFrame.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
@@ -60,6 +62,27 @@ void extendCatalogue(Core::TMainDM &dm, const QStringList &statements)
     dm.ucApp().openImage(copy.serialize(), true);
 }
 
+// A list of users by name, form 9001, whose rows vanish if the catalogue default of its
+// parameter 2 survived the opener's pairs.
+void addUsersList(Core::TMainDM &dm)
+{
+    extendCatalogue(dm,
+                    {"INSERT INTO DataSets (ID, SQL) VALUES (9001, 'SELECT <fields>'"
+                     " || char(13) || char(10) || '  FROM dba_users'"
+                     " || char(13) || char(10) || ' WHERE username LIKE :1'"
+                     " || char(13) || char(10) || '   AND NVL(:2, ''none'') = ''none''')",
+                     "INSERT INTO Fields (DataSetID, Expr, SortIndex, Enabled, PIndex)"
+                     " VALUES (9001, 'username', 1, 'T', 1), (9001, 'account_status', NULL,"
+                     " 'T', 2)",
+                     "INSERT INTO Params (DataSetID, Name, DataType, Value, Pindex)"
+                     " VALUES (9001, '1', 'ftString', '%', 1), (9001, '2', 'ftString', 'x', 2)",
+                     "INSERT INTO Grids (FormID, ID, DataSetID) VALUES (9001, 1, 9001)",
+                     "INSERT INTO Columns (FormID, GridID, FieldName, Caption, Width, Visible,"
+                     " Enabled, PIndex) VALUES (9001, 1, 'USERNAME', 'Имя', 140, 'T', 'T', 1),"
+                     " (9001, 1, 'ACCOUNT_STATUS', 'Статус', 90, 'T', 'T', 2)"});
+
+}
+
 } // namespace
 
 class TestBaseForm : public QObject
@@ -72,6 +95,8 @@ private slots:
     void openTabIsActivatedNotReloaded();
     void pairsReplaceCatalogueDefaults();
     void sortAndRefreshKeepFocusIndex();
+    void refreshFocusesIndexNotRecord();
+    void searchHidesRowsFromCountAndSelection();
     void filterNarrowsListAndMarksLabel();
     void rowActionsNeedSelection();
     void widthsSavedAndRestored();
@@ -166,21 +191,7 @@ void TestBaseForm::pairsReplaceCatalogueDefaults()
     MessageBoxRecorder boxes;
     TMainForm mainForm;
     QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
-    // A list whose rows vanish if the catalogue default of parameter 2 survived.
-    extendCatalogue(console.dm(),
-                    {"INSERT INTO DataSets (ID, SQL) VALUES (9001, 'SELECT <fields>'"
-                     " || char(13) || char(10) || '  FROM dba_users'"
-                     " || char(13) || char(10) || ' WHERE username LIKE :1'"
-                     " || char(13) || char(10) || '   AND NVL(:2, ''none'') = ''none''')",
-                     "INSERT INTO Fields (DataSetID, Expr, SortIndex, Enabled, PIndex)"
-                     " VALUES (9001, 'username', 1, 'T', 1), (9001, 'account_status', NULL,"
-                     " 'T', 2)",
-                     "INSERT INTO Params (DataSetID, Name, DataType, Value, Pindex)"
-                     " VALUES (9001, '1', 'ftString', '%', 1), (9001, '2', 'ftString', 'x', 2)",
-                     "INSERT INTO Grids (FormID, ID, DataSetID) VALUES (9001, 1, 9001)",
-                     "INSERT INTO Columns (FormID, GridID, FieldName, Caption, Width, Visible,"
-                     " Enabled, PIndex) VALUES (9001, 1, 'USERNAME', 'Имя', 140, 'T', 'T', 1),"
-                     " (9001, 1, 'ACCOUNT_STATUS', 'Статус', 90, 'T', 'T', 2)"});
+    addUsersList(console.dm());
 
     // A name without a value after it is ignored.
     TBaseForm *form = TBaseForm::Open(9001, QStringLiteral("Пользователи SYS"),
@@ -247,6 +258,66 @@ void TestBaseForm::sortAndRefreshKeepFocusIndex()
     QCOMPARE(model.sortColumn(), txnColumn);
     QVERIFY(descending());
     QCOMPARE(boxes.messages(), QStringList());
+}
+
+void TestBaseForm::refreshFocusesIndexNotRecord()
+{
+    Console console;
+    MessageBoxRecorder boxes;
+    TMainForm mainForm;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    addUsersList(console.dm());
+    TBaseForm *form = TBaseForm::Open(9001, QStringLiteral("Пользователи"),
+                                      QStringLiteral("UndoStat"),
+                                      {QStringLiteral("1"), QStringLiteral("%")});
+    QVERIFY(form);
+    const int rows = form->VST()->vstModel().nodeCount();
+    form->VST()->focusNode(form->VST()->vstModel().shownNodes().at(3));
+    const QString focusedName = ListFixtures::shownColumn(*form->VST(), 0).at(3);
+
+    // A new user sorts first, so the fourth row now holds the user that was third.
+    console.execute(QStringLiteral("CREATE USER AAA_FIRST IDENTIFIED BY secret1"));
+    form->actRefresh()->trigger();
+    QCOMPARE(form->VST()->vstModel().nodeCount(), rows + 1);
+    QCOMPARE(focusedIndex(*form), 3);
+    const QStringList names = ListFixtures::shownColumn(*form->VST(), 0);
+    QCOMPARE(names.first(), QStringLiteral("AAA_FIRST"));
+    QCOMPARE(names.at(4), focusedName);
+    QCOMPARE(form->VST()->selectedNodes(),
+             QVector<int>{form->VST()->vstModel().shownNodes().at(3)});
+    QCOMPARE(form->lRowCount()->text(), QStringLiteral("Строк: %1").arg(rows + 1));
+    QCOMPARE(boxes.messages(), QStringList());
+}
+
+void TestBaseForm::searchHidesRowsFromCountAndSelection()
+{
+    Console console;
+    MessageBoxRecorder boxes;
+    TMainForm mainForm;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    addUsersList(console.dm());
+    TBaseForm *form = TBaseForm::Open(9001, QStringLiteral("Пользователи"),
+                                      QStringLiteral("UndoStat"),
+                                      {QStringLiteral("1"), QStringLiteral("%")});
+    QVERIFY(form);
+    const int expected =
+        console.query(QStringLiteral("SELECT count(*) FROM dba_users"
+                                     " WHERE username LIKE '%SYS%' OR account_status LIKE '%SYS%'"))
+            .value(0)
+            .toInt();
+    QVERIFY(expected > 1 && expected < form->VST()->vstModel().nodeCount());
+
+    form->FindFrame()->cmbeFind()->setText(QStringLiteral("sys"));
+    form->FindFrame()->applySearch();
+    QCOMPARE(form->VST()->vstModel().shownCount(), expected);
+    QCOMPARE(form->lRowCount()->text(), QStringLiteral("Строк: %1").arg(expected));
+    form->VST()->focusNode(form->VST()->vstModel().shownNodes().first());
+    form->actSelectAll()->trigger();
+    QCOMPARE(form->VST()->selectedCount(), expected);
+
+    // A refresh searches again.
+    form->actRefresh()->trigger();
+    QCOMPARE(form->lRowCount()->text(), QStringLiteral("Строк: %1").arg(expected));
 }
 
 void TestBaseForm::filterNarrowsListAndMarksLabel()
