@@ -139,6 +139,7 @@ TSelectForm::TSelectForm(TSelectKind kind, QWidget *parent)
         if (m_grid->selectedCount() > 0)
             accept();
     });
+    m_grid->setFocus();
 }
 
 bool TSelectForm::Load(int formId, const QVariantList *paramValues)

@@ -134,6 +134,8 @@ bool TSqlEditForm::isTextChanged() const
 
 bool TSqlEditForm::openFile()
 {
+    if (m_editor->isReadOnly())
+        return false;
     const QString fileName = askFileName(this, QFileDialog::AcceptOpen);
     return !fileName.isEmpty() && loadFrom(fileName);
 }

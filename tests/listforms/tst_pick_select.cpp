@@ -138,6 +138,7 @@ private slots:
         QString caption;
         QStringList counterTexts;
         bool selectEnabledAtStart = false;
+        bool selectEnabledWithout = true;
         bool counterVisible = false;
         bool multiRow = false;
         Core::ModalHandlerGuard guard([&](QDialog &dialog) {
@@ -155,6 +156,11 @@ private slots:
             selectNodes(grid, {nodeWith(grid, "ROLE", "RESOURCE"), nodeWith(grid, "ROLE", "DBA"),
                                nodeWith(grid, "ROLE", "CONNECT")});
             counterTexts << form.lCount()->text();
+            grid.clearSelection();
+            counterTexts << form.lCount()->text();
+            selectEnabledWithout = form.btnSelect()->isEnabled();
+            selectNodes(grid, {nodeWith(grid, "ROLE", "RESOURCE"), nodeWith(grid, "ROLE", "DBA"),
+                               nodeWith(grid, "ROLE", "CONNECT")});
             return int(QDialog::Accepted);
         });
         QStringList roles{"ALREADY"};
@@ -164,7 +170,9 @@ private slots:
         QVERIFY(counterVisible);
         QVERIFY(multiRow);
         QVERIFY(selectEnabledAtStart);
-        QCOMPARE(counterTexts, QStringList({"Выбрано 2 роли", "Выбрано 3 роли"}));
+        QCOMPARE(counterTexts,
+                 QStringList({"Выбрано 2 роли", "Выбрано 3 роли", "Выбрано 0 ролей"}));
+        QVERIFY(!selectEnabledWithout);
 
         // Every role of the instance, in ascending order of the first column.
         QStringList expected;
