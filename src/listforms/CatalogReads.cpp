@@ -47,8 +47,12 @@ QVector<TCatalogField> enabledFields(Local::SqliteDb &db, int dataSetId)
 QString BuildDataSetSQL(const QString &templateText, const QVector<TCatalogField> &fields)
 {
     QStringList items;
-    // Keyed by the upper-cased key text: the order of a case-insensitive text comparison.
-    QMap<QString, QString> sortKeys;
+    QMap<QString, QString> sortKeys; // by collation key
+    // Keys order as text, without regard to case and with the separator before any digit, as
+    // a collation puts symbols before digits: "1=3" before "10=1" before "2=1".
+    const auto collationKey = [](const QString &key) {
+        return key.toUpper().replace(QLatin1Char('='), QLatin1Char(' '));
+    };
     for (int i = 0; i < fields.size(); ++i) {
         const TCatalogField &field = fields[i];
         items.append(field.Alias.trimmed().isEmpty() ? field.Expr
@@ -57,7 +61,7 @@ QString BuildDataSetSQL(const QString &templateText, const QVector<TCatalogField
             const QString key = QString::number(field.SortIndex) + QLatin1Char('=') +
                                 QString::number(i + 1) +
                                 (field.SortDesc ? QStringLiteral("*") : QString());
-            sortKeys.insert(key.toUpper(), key);
+            sortKeys.insert(collationKey(key), key);
         }
     }
     if (items.isEmpty())

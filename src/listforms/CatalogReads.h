@@ -82,7 +82,8 @@ struct TCatalogField
 
 // The query building on its own: the template with every "<fields>" (any case) replaced by the
 // items and, when some are sorted, CR LF and the ORDER BY line. Sort keys "index=position" order
-// as text without regard to case, so sort index 10 comes before 2. No items: empty text.
+// as text without regard to case, so sort index 10 comes after 1 but before 2. No items: empty
+// text.
 QString BuildDataSetSQL(const QString &templateText, const QVector<TCatalogField> &fields);
 
 } // namespace ListForms

@@ -62,6 +62,10 @@ void TestCatalogReads::dataSetSql_data()
         << "SELECT <fields> FROM t"
         << QStringList{"a||2", "b||10"}
         << "SELECT a, b FROM t\r\nORDER BY 2,1";
+    QTest::newRow("sort index 1 before 10 before 2")
+        << "SELECT <fields> FROM t"
+        << QStringList{"a||2", "b||10", "c||1|T"}
+        << "SELECT a, b, c FROM t\r\nORDER BY 3 DESC,2,1";
     QTest::newRow("sort index 0 and negative add nothing")
         << "SELECT <fields> FROM t"
         << QStringList{"a||0", "b||-1", "c||1|T"}
