@@ -80,46 +80,75 @@ QStringList profilesByPIndex(Core::TMainDM &dm)
     return names;
 }
 
-// A form of the order dialog in a catalogue of the test's own: profiles whose name is like the
-// first parameter, by their order.
+// Forms of the test's own: profiles of the configuration database whose name is like the first
+// parameter, by their order (for the order dialog); users of the profile given as the first
+// parameter whose status is like the second (for a pick with parameters).
 constexpr int OrderFormId = 9901;
+constexpr int ProfileUsersFormId = 9902;
 
-// A data module on a copy of the built catalogue, opened plain so the test can add its own form,
-// and a copy of the empty configuration database.
-class OrderFixture
+// A data module on a copy of the built catalogue, opened plain so that the test's forms can be
+// added, a copy of the empty configuration database, and a fresh demo instance to connect to.
+class TestFormsFixture
 {
 public:
-    OrderFixture() : m_folder(ProgramFolder::Plain)
+    TestFormsFixture() : m_folder(ProgramFolder::Plain)
     {
         m_folder.addFile("debug.dat");
         {
             Local::SqliteDb catalog;
             catalog.open(m_folder.filePath("quvinta.db"), Local::SqliteDb::Mode::ReadWrite);
-            const QString id = QString::number(OrderFormId);
-            catalog.exec("INSERT INTO Forms VALUES (" + id + ", 'Порядок: профили')");
-            catalog.exec("INSERT INTO DataSets VALUES (" + id
-                         + ", 'SELECT <fields>' || char(13, 10) || '  FROM Profiles p'"
-                           " || char(13, 10) || ' WHERE p.Name LIKE :1')");
-            catalog.exec("INSERT INTO Fields (DataSetID, Expr, SortIndex, Enabled, PIndex) VALUES"
-                         " (" + id + ", 'p.PIndex', 1, 'T', 1), (" + id + ", 'p.Name', 2, 'T', 2),"
-                         " (" + id + ", 'p.ID', NULL, 'T', 3)");
-            catalog.exec("INSERT INTO Params VALUES (" + id + ", '1', 'ftString', '%', 1)");
-            catalog.exec("INSERT INTO Grids VALUES (" + id + ", 1, " + id + ")");
-            catalog.exec("INSERT INTO Columns (FormID, GridID, FieldName, Caption, Width, Visible,"
-                         " Enabled, PIndex) VALUES (" + id + ", 1, 'PIndex', 'N', 30, 'T', 'T', 1),"
-                         " (" + id + ", 1, 'Name', 'Профиль', 200, 'T', 'T', 2),"
-                         " (" + id + ", 1, 'ID', 'ID', 40, 'F', 'T', 3)");
+            addForm(catalog, OrderFormId, "Порядок: профили",
+                    "SELECT <fields>' || char(13, 10) || '  FROM Profiles p' || char(13, 10)"
+                    " || ' WHERE p.Name LIKE :1",
+                    {"p.PIndex|1|N", "p.Name|2|Профиль", "p.ID||ID"});
+            addForm(catalog, ProfileUsersFormId, "Выбор: Пользователи профиля",
+                    "SELECT <fields>' || char(13, 10) || '  FROM dba_users u' || char(13, 10)"
+                    " || ' WHERE u.profile = :1 AND u.account_status LIKE :2",
+                    {"u.username|1|Пользователь", "u.account_status||Статус"});
+            catalog.exec("INSERT INTO Params VALUES (9901, '1', 'ftString', '%', 1),"
+                         " (9902, '1', 'ftString', 'DEFAULT', 1), (9902, '2', 'ftString', '%', 2)");
         }
         m_dataModule = std::make_unique<Core::TMainDM>(m_folder.path());
         QVERIFY(m_dataModule->DataModuleCreate());
+        m_conf = std::make_unique<Core::TQvConf>(*m_dataModule);
     }
 
     Core::TMainDM &dm() { return *m_dataModule; }
 
+    void connect()
+    {
+        Oracle::Demo::registerInstance("PICKFORMS", m_instanceDir.filePath("i.db"),
+                                       "19.0.0.0.0");
+        m_dataModule->ConnectMain(RunnerFixture::params("PICKFORMS"));
+        QVERIFY(m_dataModule->ucMain()->isConnected());
+    }
+
 private:
+    // Fields written "expr|sort|caption"; each is a grid column of the same name.
+    static void addForm(Local::SqliteDb &catalog, int formId, const QString &caption,
+                        const QString &sql, const QStringList &fields)
+    {
+        const QString id = QString::number(formId);
+        catalog.exec("INSERT INTO Forms VALUES (" + id + ", '" + caption + "')");
+        catalog.exec("INSERT INTO DataSets VALUES (" + id + ", '" + sql + "')");
+        catalog.exec("INSERT INTO Grids VALUES (" + id + ", 1, " + id + ")");
+        for (int i = 0; i < fields.size(); ++i) {
+            const QStringList cells = fields[i].split('|');
+            const QString sort = cells[1].isEmpty() ? "NULL" : cells[1];
+            const QString position = QString::number(i + 1);
+            catalog.exec("INSERT INTO Fields (DataSetID, Expr, SortIndex, Enabled, PIndex) VALUES ("
+                         + id + ", '" + cells[0] + "', " + sort + ", 'T', " + position + ")");
+            catalog.exec("INSERT INTO Columns (FormID, GridID, FieldName, Caption, Width, Visible,"
+                         " Enabled, PIndex) VALUES (" + id + ", 1, '" + cells[0].section('.', 1)
+                         + "', '" + cells[2] + "', 120, 'T', 'T', " + position + ")");
+        }
+    }
+
     MessageBoxRecorder m_boxes;
     ProgramFolder m_folder;
+    QTemporaryDir m_instanceDir;
     std::unique_ptr<Core::TMainDM> m_dataModule;
+    std::unique_ptr<Core::TQvConf> m_conf;
 };
 
 } // namespace
@@ -390,11 +419,42 @@ private slots:
         QCOMPARE(shown[1055], QStringList({"TEMP"}));
     }
 
+    void pickValueBindsTheGivenValuesInOrder()
+    {
+        TestFormsFixture fixture;
+        fixture.connect();
+        QStringList shown;
+        Core::ModalHandlerGuard guard([&](QDialog &dialog) {
+            auto &form = dynamic_cast<TSelectForm &>(dialog);
+            shown = shownColumn(*form.VST(), 0);
+            const QVector<int> nodes = form.VST()->vstModel().shownNodes();
+            if (!nodes.isEmpty())
+                form.VST()->focusNode(nodes.last());
+            return int(QDialog::Accepted);
+        });
+        // The second parameter keeps the catalogue's default.
+        QVariant value;
+        QVERIFY(PickValue(ProfileUsersFormId, {"APP_PROFILE"}, "USERNAME", value));
+        QStringList expected;
+        QVERIFY(fixture.dm().SelectList(
+            "SELECT username FROM dba_users WHERE profile = 'APP_PROFILE' ORDER BY 1", expected));
+        QVERIFY(expected.size() >= 2);
+        QCOMPARE(shown, expected);
+        QCOMPARE(value.toString(), expected.last());
+
+        QVERIFY(PickValue(ProfileUsersFormId, {"DEFAULT", "LOCKED"}, "USERNAME", value));
+        QVERIFY(fixture.dm().SelectList("SELECT username FROM dba_users WHERE profile ="
+                                        " 'DEFAULT' AND account_status = 'LOCKED' ORDER BY 1",
+                                        expected));
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(shown, expected);
+    }
+
     // --- The order dialog, on the configuration database.
 
     void orderDialogStoresTheNewOrder()
     {
-        OrderFixture fixture;
+        TestFormsFixture fixture;
         Core::TMainDM &dm = fixture.dm();
         addProfile(dm, "SYSTEM@DEMO", QVariant());
         addProfile(dm, "SCOTT@DEMO", 0);
@@ -441,7 +501,7 @@ private slots:
 
     void orderDialogTakesItsParametersAndCancelStoresNothing()
     {
-        OrderFixture fixture;
+        TestFormsFixture fixture;
         Core::TMainDM &dm = fixture.dm();
         addProfile(dm, "SCOTT@DEMO", 5);
         addProfile(dm, "HR@DEMO", 7);
