@@ -17,6 +17,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -74,7 +77,38 @@ QString osUserName()
 
 } // namespace
 
-QVariant typedValue(const Local::Statement &statement, int column, SqlType type);
+// The values of one result column that repeat (owners, statuses, days) are made once and
+// shared by every row that holds them: that saves the conversion and the memory of each copy.
+// A column whose values hardly repeat soon stops looking them up.
+namespace {
+class RepeatedValues
+{
+public:
+    QVariant text(const char *utf8, int size);
+    QVariant date(double julian);
+
+private:
+    struct TextHash
+    {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const
+        {
+            return std::hash<std::string_view>()(text);
+        }
+    };
+    void counted(bool hit);
+
+    std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> m_texts;
+    std::unordered_map<double, QVariant> m_dates;
+    qint64 m_hits = 0;
+    qint64 m_misses = 0;
+    qint64 m_nextReview = 1024;
+    bool m_sharing = true;
+};
+} // namespace
+
+QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
+                    RepeatedValues *repeated = nullptr);
 
 // ---- errors and binds ------------------------------------------------------------------------
 
@@ -647,7 +681,57 @@ std::optional<QVector<ColumnInfo>> DemoSession::objectColumns(const QString &nam
 
 // ---- statements ------------------------------------------------------------------------------
 
-QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
+QVariant RepeatedValues::text(const char *utf8, int size)
+{
+    if (!m_sharing)
+        return QString::fromUtf8(utf8, size);
+    const std::string_view key(utf8, size_t(size));
+    const auto found = m_texts.find(key);
+    if (found != m_texts.end()) {
+        counted(true);
+        return found->second;
+    }
+    QVariant value = QString::fromUtf8(utf8, size);
+    m_texts.emplace(std::string(key), value);
+    counted(false);
+    return value;
+}
+
+QVariant RepeatedValues::date(double julian)
+{
+    if (!m_sharing)
+        return fromJulian(julian);
+    const auto found = m_dates.find(julian);
+    if (found != m_dates.end()) {
+        counted(true);
+        return found->second;
+    }
+    QVariant value = fromJulian(julian);
+    m_dates.emplace(julian, value);
+    counted(false);
+    return value;
+}
+
+// Every time the distinct values double, a column where fewer than one lookup in five finds a
+// value stops sharing.
+void RepeatedValues::counted(bool hit)
+{
+    if (hit) {
+        ++m_hits;
+        return;
+    }
+    if (++m_misses < m_nextReview)
+        return;
+    m_nextReview *= 2;
+    if (m_hits * 4 < m_misses) {
+        m_sharing = false;
+        m_texts = {};
+        m_dates = {};
+    }
+}
+
+QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
+                    RepeatedValues *repeated)
 {
     sqlite3_stmt *handle = statement.handle();
     const int storage = sqlite3_column_type(handle, column);
@@ -655,8 +739,10 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
         return QVariant();
     switch (type) {
     case SqlType::Date:
-        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
-            return fromJulian(sqlite3_column_double(handle, column));
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
+            const double julian = sqlite3_column_double(handle, column);
+            return repeated ? repeated->date(julian) : fromJulian(julian);
+        }
         return QDateTime::fromString(statement.textValue(column), Qt::ISODate);
     case SqlType::Raw:
         if (storage == SQLITE_BLOB)
@@ -668,6 +754,10 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type)
             return std::floor(v) == v && std::fabs(v) < 9e15
                        ? QString::number(static_cast<qlonglong>(v))
                        : QString::number(v, 'g', 15);
+        }
+        if (repeated && storage == SQLITE_TEXT) {
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(handle, column));
+            return repeated->text(utf8, sqlite3_column_bytes(handle, column));
         }
         return statement.textValue(column);
     case SqlType::Number:
@@ -751,10 +841,11 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
         Local::Statement statement = m_db.prepare(translation.sql);
         bindValues(statement, values);
         const int count = translation.columns.size();
+        std::vector<RepeatedValues> repeated(count);
         while (statement.step()) {
             QVector<QVariant> row(count);
             for (int i = 0; i < count; ++i)
-                row[i] = typedValue(statement, i, translation.columns[i].type);
+                row[i] = typedValue(statement, i, translation.columns[i].type, &repeated[i]);
             result.rows.push_back(std::move(row));
         }
     } catch (const Local::SqliteError &error) {
