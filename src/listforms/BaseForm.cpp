@@ -179,11 +179,9 @@ bool TBaseForm::Init(int formId, const QString &caption, const QVariantList &pai
         bindPairs();
         setWindowTitle(caption);
         loadConfiguredColumns();
-        // A list whose query cannot run at all opens no tab; its error has been shown.
-        if (!actRefreshExecute()) {
-            deleteLater();
-            return false;
-        }
+        // A query error has been shown by the refresh; the list opens anyway, empty, and can be
+        // refreshed once the cause is put right.
+        actRefreshExecute();
         if (Core::MainForm)
             Core::MainForm->ShowInTab(this);
         else

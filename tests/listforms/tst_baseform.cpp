@@ -101,7 +101,7 @@ private slots:
     void rowActionsNeedSelection();
     void widthsSavedAndRestored();
     void autoFitResizeIsNotSaved();
-    void serverErrorOpensNoTab();
+    void serverErrorOpensTheListEmpty();
     void badColumnWidthsOpenNoTab();
     void formKeyWithoutSettingsOpensNoTab();
 };
@@ -497,7 +497,7 @@ void TestBaseForm::autoFitResizeIsNotSaved()
              many.join(QLatin1Char(',')));
 }
 
-void TestBaseForm::serverErrorOpensNoTab()
+void TestBaseForm::serverErrorOpensTheListEmpty()
 {
     // The alert views came with release 10.
     Console console(QStringLiteral("9.2.0.8.0"));
@@ -507,14 +507,14 @@ void TestBaseForm::serverErrorOpensNoTab()
     QVERIFY(!mainForm.Command(QStringLiteral("actAlertsHistory"))->isEnabled());
 
     QPointer<TBaseForm> form = new TBaseForm;
-    QVERIFY(!form->Init(1025, QStringLiteral("История сигналов"), {},
-                        QStringLiteral("AlertsHistory")));
+    // The error is shown; the list opens empty and can be refreshed later.
+    QVERIFY(form->Init(1025, QStringLiteral("История сигналов"), {},
+                       QStringLiteral("AlertsHistory")));
     QCOMPARE(boxes.messages().size(), 1);
     QVERIFY2(boxes.messages().at(0).startsWith(QStringLiteral("ORA-00942")),
              qPrintable(boxes.messages().at(0)));
-    QCOMPARE(mainForm.pcMain()->count(), 0);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QVERIFY(form.isNull());
+    QCOMPARE(mainForm.pcMain()->count(), 1);
+    QCOMPARE(form->VST()->model()->rowCount(), 0);
 }
 
 void TestBaseForm::badColumnWidthsOpenNoTab()
