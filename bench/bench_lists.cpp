@@ -14,7 +14,6 @@
 #include "local/SqliteDb.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +22,7 @@
 #include <sqlite3.h>
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,30 +108,77 @@ double median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Milliseconds of one run of the body, after the untimed setup.
+// CPU milliseconds of this thread for one run of the body, after the untimed setup. Everything
+// measured runs on this thread; CPU time leaves out the time other work on the machine takes.
+double threadMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
 double timeOnce(const std::function<void()> &setup, const std::function<void()> &body)
 {
     if (setup)
         setup();
-    QElapsedTimer timer;
-    timer.start();
+    const double start = threadMs();
     body();
-    return timer.nsecsElapsed() / 1e6;
+    return threadMs() - start;
 }
 
 // One repetition of everything, for runs under a profiler ("--once").
 int g_repetitions = 0;
 
-double medianOf(int repetitions, const std::function<void()> &setup,
-                const std::function<void()> &body)
+// A figure and its ratio to the reference. Other work on the machine comes and goes, so every
+// run of the body follows a run of the reference, and the ratio is the median of those pairs.
+struct Figure
 {
-    std::vector<double> times;
-    if (g_repetitions > 0)
-        repetitions = g_repetitions;
-    for (int i = 0; i < repetitions; ++i)
-        times.push_back(timeOnce(setup, body));
-    return median(times);
-}
+    double ms = 0;
+    double ratio = 0;
+};
+
+class Timing
+{
+public:
+    explicit Timing(std::function<void()> reference) : m_reference(std::move(reference)) {}
+
+    void addRun(double ms, double referenceMs)
+    {
+        m_runs.push_back(ms);
+        m_ratios.push_back(ms / referenceMs);
+        m_references.push_back(referenceMs);
+    }
+
+    double reference() { return timeOnce({}, m_reference); }
+
+    Figure take()
+    {
+        const Figure figure{median(m_runs), median(m_ratios)};
+        m_runs.clear();
+        m_ratios.clear();
+        return figure;
+    }
+
+    Figure measure(int repetitions, const std::function<void()> &setup,
+                   const std::function<void()> &body)
+    {
+        if (g_repetitions > 0)
+            repetitions = g_repetitions;
+        for (int i = 0; i < repetitions; ++i) {
+            const double referenceMs = reference();
+            addRun(timeOnce(setup, body), referenceMs);
+        }
+        return take();
+    }
+
+    double referenceMedian() const { return median(m_references); }
+
+private:
+    std::function<void()> m_reference;
+    std::vector<double> m_runs;
+    std::vector<double> m_ratios;
+    std::vector<double> m_references;
+};
 
 size_t heapInUse()
 {
@@ -235,15 +282,11 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double raw = medianOf(7, {}, [&] { readRaw(instance.path(), sql); });
-    print("raw", raw, "ms");
+    Timing timing([&] { readRaw(instance.path(), sql); });
 
     // The demo session's share of opening: the query alone, its result dropped.
-    const double fetch = medianOf(5, {}, [&] { query.open(); });
-    print("fetch", fetch, "ms");
-
-    const double open = medianOf(5, clearGrid, openList);
-    print("open", open, "ms");
+    const Figure fetch = timing.measure(5, {}, [&] { query.open(); });
+    const Figure open = timing.measure(5, clearGrid, openList);
 
     clearGrid();
     const size_t before = heapInUse();
@@ -251,7 +294,7 @@ int main(int argc, char **argv)
     const size_t after = heapInUse();
     const double bytesPerCell = double(after - before) / (double(kRows) * kColumns);
 
-    const double sort = medianOf(
+    const Figure sort = timing.measure(
         5,
         [&] {
             model.sortBy(kIdColumn, Qt::AscendingOrder);
@@ -261,7 +304,6 @@ int main(int argc, char **argv)
             VSTSortByHeader(*grid, kSortColumn);
             QApplication::processEvents();
         });
-    print("sort", sort, "ms");
 
     // A keystroke in the search box: the first one after a load, and the ones after it.
     QLineEdit *edit = findFrame->cmbeFind();
@@ -276,38 +318,48 @@ int main(int argc, char **argv)
         QTest::keyClick(edit, Qt::Key_Backspace);
         QApplication::processEvents();
     };
-    std::vector<double> firstKeys;
-    std::vector<double> nextKeys;
+    Timing firstKeys({});
+    Timing nextKeys({});
+    const auto timeKey = [&](Timing &keys, char key) {
+        const double referenceMs = timing.reference();
+        keys.addRun(timeOnce({}, [&] { typeKey(key); }), referenceMs);
+    };
     for (int rep = 0; rep < (g_repetitions > 0 ? g_repetitions : 5); ++rep) {
         clearSearch();
         model.nodeChanged(0); // any change to the rows makes the next search start afresh
-        firstKeys.push_back(timeOnce({}, [&] { typeKey('a'); }));
+        timeKey(firstKeys, 'a');
         for (const char key : {'b', 'c'})
-            nextKeys.push_back(timeOnce({}, [&] { typeKey(key); }));
+            timeKey(nextKeys, key);
         clearSearch();
         for (const char key : {'x', 'q'})
-            nextKeys.push_back(timeOnce({}, [&] { typeKey(key); }));
+            timeKey(nextKeys, key);
     }
     clearSearch();
-    const double searchFirst = median(firstKeys);
-    const double search = median(nextKeys);
-    print("search_first", searchFirst, "ms");
-    print("search", search, "ms");
+    const Figure searchFirst = firstKeys.take();
+    const Figure search = nextKeys.take();
 
     QTemporaryDir exportDir;
     const QString exportFile = exportDir.filePath(QStringLiteral("objects.csv"));
-    const double exportTime = medianOf(5, {}, [&] {
+    const Figure exported = timing.measure(5, {}, [&] {
         VSTExportToFile(*grid, exportFile, efCSV, QStringLiteral("objects"));
     });
-    print("export", exportTime, "ms");
+
+    print("raw", timing.referenceMedian(), "ms");
+    print("fetch", fetch.ms, "ms");
+    print("open", open.ms, "ms");
+    print("sort", sort.ms, "ms");
+    print("search_first", searchFirst.ms, "ms");
+    print("search", search.ms, "ms");
+    print("export", exported.ms, "ms");
     print("memory", bytesPerCell, "bytes/cell");
 
     std::printf("\n");
-    print("open/raw", open / raw, "");
-    print("sort/raw", sort / raw, "");
-    print("search/raw", search / raw, "");
-    print("search1/raw", searchFirst / raw, "");
-    print("export/raw", exportTime / raw, "");
+    print("fetch/raw", fetch.ratio, "");
+    print("open/raw", open.ratio, "");
+    print("sort/raw", sort.ratio, "");
+    print("search/raw", search.ratio, "");
+    print("search1/raw", searchFirst.ratio, "");
+    print("export/raw", exported.ratio, "");
     print("bytes/cell", bytesPerCell, "");
     return 0;
 }
