@@ -3,6 +3,7 @@
 #include "core/MainForm.h"
 #include "core/QvConf.h"
 #include "listforms/BaseForm.h"
+#include "monitoring/SessionsForm.h"
 #include "oracle/Session.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     ListForms::RegisterPlainLists(*mainForm);
+    Monitoring::RegisterMonitoringForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))
