@@ -2,8 +2,12 @@
 
 #include "VSTUtils.h"
 
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
 #include <QMouseEvent>
+
+#include <algorithm>
+#include <optional>
 
 namespace ListForms {
 
@@ -109,6 +113,87 @@ bool VSTGrid::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QTreeView::eventFilter(watched, event);
+}
+
+// The view's own way lays every sampled cell out through the delegate, which makes fitting a
+// big list's columns cost as much as loading it. Here the sampled texts are measured with the
+// font metrics, and only the widest few go through the delegate for the exact width. The rows
+// sampled are the view's choice: the shown part first, then the rows around it, up to the
+// header's precision. Trees, with their indentation, keep the view's way.
+int VSTGrid::sizeHintForColumn(int column) const
+{
+    const int rows = m_model->rowCount();
+    if (m_model->isTree() || rows == 0 || column < 0 || column >= m_model->columnCount())
+        return QTreeView::sizeHintForColumn(column);
+    ensurePolished();
+
+    const int precision = header()->resizeContentsPrecision();
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    int first = top.isValid() ? top.row() : 0;
+    int last = bottom.isValid() ? bottom.row() : (top.isValid() ? rows - 1 : -1);
+    const int shownRows = last >= first ? last - first + 1 : 0;
+    const int limit = precision < 0 ? rows : (precision == 0 ? shownRows : precision);
+
+    struct Candidate
+    {
+        int advance;
+        int row;
+    };
+    constexpr int kCandidates = 3;
+    std::vector<Candidate> widest; // by advance, widest first
+    const QFontMetrics gridMetrics = fontMetrics();
+    std::optional<QFontMetrics> rowMetrics; // for rows the model gives a font of their own
+    QFont rowFont;
+    const auto measure = [&](int row) {
+        const QModelIndex index = m_model->index(row, column);
+        const QFontMetrics *metrics = &gridMetrics;
+        const QVariant font = m_model->data(index, Qt::FontRole);
+        if (font.isValid()) {
+            const QFont wanted = font.value<QFont>().resolve(this->font());
+            if (!rowMetrics || wanted != rowFont) {
+                rowFont = wanted;
+                rowMetrics.emplace(wanted);
+            }
+            metrics = &*rowMetrics;
+        }
+        const int advance =
+            metrics->horizontalAdvance(m_model->cellText(m_model->nodeOf(index), column));
+        if (int(widest.size()) == kCandidates && advance <= widest.back().advance)
+            return;
+        const auto at = std::find_if(widest.begin(), widest.end(), [&](const Candidate &c) {
+            return c.advance < advance;
+        });
+        widest.insert(at, {advance, row});
+        if (int(widest.size()) > kCandidates)
+            widest.pop_back();
+    };
+
+    int processed = 0;
+    if (last >= first) {
+        for (int row = first; row <= last && processed < limit; ++row, ++processed)
+            measure(row);
+    }
+    int below = last + 1;
+    int above = first - 1;
+    for (bool down = true; processed < limit && (below < rows || above >= 0); down = !down) {
+        if (down && below < rows) {
+            measure(below++);
+            ++processed;
+        } else if (!down && above >= 0) {
+            measure(above--);
+            ++processed;
+        }
+    }
+
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int width = 0;
+    for (const Candidate &candidate : widest) {
+        const QModelIndex index = m_model->index(candidate.row, column);
+        width = std::max(width, itemDelegateForIndex(index)->sizeHint(option, index).width());
+    }
+    return width;
 }
 
 int VSTGrid::focusedNode() const

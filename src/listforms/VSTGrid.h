@@ -37,6 +37,9 @@ public:
     // On by default: a left click on a header sorts by that column.
     void setHeaderSortEnabled(bool enabled) { m_headerSort = enabled; }
 
+    // The width that fits the column's content, over the rows the header's precision allows.
+    int sizeHintForColumn(int column) const override;
+
 signals:
     // The user finished dragging a column's width.
     void columnWidthTracked(int column);

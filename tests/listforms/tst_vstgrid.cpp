@@ -486,6 +486,56 @@ private slots:
         QCOMPARE(VSTColumnWidthsText(grid), QString("60,70"));
     }
 
+    // The grid measures texts with the font metrics and lays out only the widest; the width it
+    // finds must be the one the view's own cell-by-cell way finds, wherever the view is
+    // scrolled, with rows in a font of their own, and with every row or none measured.
+    void contentWidthAgreesWithTheView_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<bool>("boldRows");
+        QTest::newRow("view's precision") << 1000 << false;
+        QTest::newRow("some rows in bold") << 1000 << true;
+        QTest::newRow("few rows") << 40 << false;
+        QTest::newRow("shown rows only") << 0 << false;
+        QTest::newRow("every row") << -1 << true;
+    }
+    void contentWidthAgreesWithTheView()
+    {
+        QFETCH(int, precision);
+        QFETCH(bool, boldRows);
+        QRandomGenerator random(77);
+        const QStringList pieces = {"i", "W", "l", "m", "Ж", "ш", "1", " ", ".", "MM"};
+        QVector<QVariantList> rows;
+        for (int i = 0; i < 3000; ++i) {
+            QString text;
+            for (int k = random.bounded(1, 25); k > 0; --k)
+                text += pieces[random.bounded(pieces.size())];
+            rows.append({text, qlonglong(random.bounded(1000000)) * (i % 7 ? 1 : 997),
+                         i % 5 ? QVariant(i / 3.0) : QVariant()});
+        }
+        // The view's way, as a subclass reaches it.
+        struct Grid : VSTGrid
+        {
+            int viewWidth(int column) const { return QTreeView::sizeHintForColumn(column); }
+        } grid;
+        grid.setColumns(columns({"TEXT", "N", "F"}));
+        grid.header()->setResizeContentsPrecision(precision);
+        if (boldRows)
+            grid.vstModel().setStyleFunc([](const VSTModel &, int node, int, int role) {
+                QFont bold;
+                bold.setBold(true);
+                return role == Qt::FontRole && node % 4 == 0 ? QVariant(bold) : QVariant();
+            });
+        grid.resize(400, 300);
+        grid.show();
+        VSTFillFromResult(result({"TEXT", "N", "F"}, rows), grid, nullptr, true);
+        for (const int scrolledTo : {0, 1500, 2999}) {
+            grid.scrollTo(grid.model()->index(scrolledTo, 0));
+            for (int column = 0; column < 3; ++column)
+                QCOMPARE(grid.sizeHintForColumn(column), grid.viewWidth(column));
+        }
+    }
+
     void searchShowsRowsContainingTheText_data()
     {
         QTest::addColumn<QString>("text");
