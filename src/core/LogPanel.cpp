@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QLocale>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -99,10 +98,10 @@ LogPanel::LogPanel(OperationLog &log, QWidget *parent)
     palette.setColor(QPalette::Text, Qt::black);
     m_list->setPalette(palette);
     m_list->header()->setStretchLastSection(true);
-    // 115 pixels hold a Russian short stamp at Tahoma 8; longer locale formats or a substitute
-    // font get what a stamp of theirs needs.
+    // 115 pixels hold a Russian stamp at Tahoma 8; longer locale formats or a substitute font get
+    // what a stamp of theirs needs.
     const QString sampleStamp =
-        QLocale().toString(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+        OperationLog::StampText(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 58)));
     m_list->setColumnWidth(
         0, std::max(115, QFontMetrics(m_list->font()).horizontalAdvance(sampleStamp) + 12));
 

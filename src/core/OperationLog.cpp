@@ -9,6 +9,33 @@
 
 namespace Core {
 
+namespace {
+
+// The locale's long time format without its time zone: statements a second apart must be told
+// apart, which the short time format (hours and minutes) cannot do.
+QString timeWithSecondsFormat(const QLocale &locale)
+{
+    const QString longFormat = locale.timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : longFormat) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            format += c;
+    }
+    return format.trimmed();
+}
+
+} // namespace
+
+QString OperationLog::StampText(const QDateTime &time)
+{
+    const QLocale locale;
+    return locale.toString(time.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+           locale.toString(time.time(), timeWithSecondsFormat(locale));
+}
+
 void OperationLog::AddLog(const QString &text, bool stamped)
 {
     const QString trimmed = TrimBlanks(text);
@@ -24,9 +51,7 @@ void OperationLog::AddLog(const QString &text, bool stamped)
         lineStart = newline + 1;
     }
     const QString rest = trimmed.mid(lineStart);
-    const QString stamp =
-        stamped ? QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat)
-                : QString();
+    const QString stamp = stamped ? StampText(QDateTime::currentDateTime()) : QString();
     added.push_back({stamp, rest.isEmpty() ? text : rest});
 
     const int first = static_cast<int>(m_entries.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QVector>
@@ -23,8 +24,11 @@ public:
     using QObject::QObject;
 
     // Trims the text and adds one entry per line; only the last line carries the stamp (the
-    // current date and time in the locale's short format) when stamped is set.
+    // current StampText) when stamped is set.
     void AddLog(const QString &text, bool stamped);
+
+    // A log stamp: the locale's short date and its time with seconds.
+    static QString StampText(const QDateTime &time);
 
     const QVector<LogEntry> &entries() const { return m_entries; }
 

@@ -69,13 +69,36 @@ private slots:
     void stampIsTheCurrentTime()
     {
         OperationLog log;
-        const auto format = [](const QDateTime &time) {
-            return QLocale().toString(time, QLocale::ShortFormat);
-        };
-        const QString before = format(QDateTime::currentDateTime());
+        const QString before = OperationLog::StampText(QDateTime::currentDateTime());
         log.AddLog(QStringLiteral("x"), true);
-        const QString after = format(QDateTime::currentDateTime());
+        const QString after = OperationLog::StampText(QDateTime::currentDateTime());
         QVERIFY(QStringList({before, after}).contains(log.entries().first().stamp));
+    }
+
+    // The locale's short date with the time to the second, whatever its short time format says.
+    void stampShowsSeconds_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("Russian") << QLocale(QLocale::Russian, QLocale::Russia)
+                                 << "28.12.2000 23:58:07";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << "28.12.00 23:58:07";
+        QTest::newRow("US English, twelve-hour clock")
+            << QLocale(QLocale::English, QLocale::UnitedStates) << "12/28/00 11:58:07 PM";
+        QTest::newRow("Japanese, units after the numbers")
+            << QLocale(QLocale::Japanese, QLocale::Japan) << "2000/12/28 23時58分07秒";
+    }
+    void stampShowsSeconds()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, stamp);
+        const QLocale previous;
+        QLocale::setDefault(locale);
+        const QString text =
+            OperationLog::StampText(QDateTime(QDate(2000, 12, 28), QTime(23, 58, 7)));
+        QLocale::setDefault(previous);
+        QCOMPARE(text, stamp);
     }
 
     void serverErrorsAreRed_data()
