@@ -248,7 +248,8 @@ QWidget *TSessionPropsForm::createGeneralPage()
     m_sqlTabs = new QTabBar(sqlPanel);
     m_sqlTabs->addTab(QStringLiteral("Текущий SQL"));
     m_sqlTabs->addTab(QStringLiteral("Предыдущий SQL"));
-    m_sqlTabs->setShape(QTabBar::RoundedNorth);
+    m_sqlTabs->setExpanding(false);
+    m_sqlTabs->setDrawBase(false);
     connect(m_sqlTabs, &QTabBar::currentChanged, this, &TSessionPropsForm::showSqlText);
     m_sqlEditor = createSqlEditor(sqlPanel);
     sqlLayout->addWidget(m_sqlTabs);
@@ -427,13 +428,22 @@ TSessionPropsForm *TSessionPropsForm::Open(const QString &sid, const QString &se
     form->CommentCheck();
     form->m_loaded[pgGeneral] = true;
     form->actRefreshExecute();
-    form->m_general1->expandAll();
-    form->m_general2->expandAll();
+    form->expandGeneralTrees();
     if (Core::MainForm)
         Core::MainForm->ShowInTab(form);
     else
         form->show();
     return form;
+}
+
+void TSessionPropsForm::expandGeneralTrees()
+{
+    m_updatingGeneral = true;
+    m_general1->expandAll();
+    m_general2->expandAll();
+    m_updatingGeneral = false;
+    m_general1->resizeColumnToContents(0);
+    m_general2->resizeColumnToContents(0);
 }
 
 void TSessionPropsForm::actRefreshExecute()

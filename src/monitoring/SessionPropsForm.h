@@ -92,6 +92,7 @@ private:
     QsciScintilla *createSqlEditor(QWidget *parent);
     void prepareQueries();
     void setSessionParams(ListForms::ListQuery &query, int count);
+    void expandGeneralTrees();
     void pageShown(int page);
     void reloadPage(int page);
     void checkSessionExists();
