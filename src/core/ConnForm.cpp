@@ -556,7 +556,8 @@ bool PasswordDialog(OracleConnection &connection)
         if (execModal(form) != QDialog::Accepted)
             break;
         params.password = form.ePassword()->text();
-        MainDM->SavePassword = form.chkSavePass()->isChecked();
+        // The data module's save-password choice belongs to the main connection: a job owner's
+        // logon must not clear the profile's saved password at the next reconnect.
         try {
             connection.connect(params);
         } catch (const Oracle::OracleError &e) {

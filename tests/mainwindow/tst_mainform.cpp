@@ -181,6 +181,7 @@ private slots:
     void favoritesAddRemoveAndMove();
     void favoritesOfEntriesNotOfferedStayStored();
     void reconnectListsEachFavoriteAndStartFormOnce();
+    void reconnectAfterAJobOwnerLogonKeepsTheSavedPassword();
     void startFormOpensAfterTheFirstConnectionOnly();
 
     void tabsActivateByCaption();
@@ -475,6 +476,38 @@ void TestMainForm::reconnectListsEachFavoriteAndStartFormOnce()
         numbers.insert(entry.Number);
     QCOMPARE(numbers.size(), startForms);
     QCOMPARE(form.cmbProfile()->count(), 1);
+}
+
+void TestMainForm::reconnectAfterAJobOwnerLogonKeepsTheSavedPassword()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    const auto stored = [&console](const char *name) {
+        return console.storedProfileValue(QStringLiteral("SYSTEM@T1"), QStringLiteral("Connect"),
+                                          QLatin1String(name));
+    };
+    const QString cipherText = stored("Password");
+    QVERIFY(!cipherText.isEmpty());
+
+    // A job form logs on as the job's owner on a connection of its own.
+    std::unique_ptr<Oracle::Session> ownerSession;
+    Core::SessionConnection owner(ownerSession,
+                                  Console::params(QStringLiteral("SCOTT"), QString()));
+    {
+        ModalScript script;
+        script.then([](QDialog &dialog) {
+            static_cast<Core::TConnForm &>(dialog).ePassword()->setText(QStringLiteral("tiger"));
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(Core::PasswordDialog(owner));
+    }
+
+    form.ReconnectCommand();
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SYSTEM"));
+    console.conf().SaveProfile();
+    QCOMPARE(stored("Password"), cipherText);
+    QCOMPARE(stored("SavePass"), QStringLiteral("True"));
 }
 
 void TestMainForm::startFormOpensAfterTheFirstConnectionOnly()
