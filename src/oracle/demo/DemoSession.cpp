@@ -570,6 +570,28 @@ void DemoSession::abandonTransactionOf(qint64 sid)
         session->abandonTransaction();
 }
 
+bool DemoSession::disconnectAfterTransactionOf(qint64 sid)
+{
+    QMutexLocker locker(&liveMutex);
+    DemoSession *session = liveSessions().value(liveKey(m_filePath, sid));
+    if (!session || session == this || !session->m_inTransaction)
+        return false;
+    session->m_disconnectAfterTransaction = true;
+    return true;
+}
+
+bool DemoSession::transactionEnded()
+{
+    if (!m_disconnectAfterTransaction.exchange(false))
+        return false;
+    m_db.prepare(QStringLiteral("UPDATE \"demo_v$session\" SET status = 'KILLED', "
+                                "server = 'PSEUDO' WHERE sid = ? AND \"SERIAL#\" = ?"))
+        .bind(1, m_context.sid)
+        .bind(2, m_context.serial)
+        .step();
+    return true;
+}
+
 QVariant DemoSession::evaluate(const Ast::ExprPtr &expr, const QVector<QVariant> &values)
 {
     QVector<SqlType> types;
@@ -981,6 +1003,9 @@ void DemoSession::runDdl(const std::function<bool()> &body, const QString &sql)
         if (m_inTransaction) {
             m_db.exec(QStringLiteral("COMMIT"));
             m_inTransaction = false;
+            // The session that was to go once its transaction ended runs no DDL.
+            if (transactionEnded())
+                checkCallable();
         }
         // Deferred: a KILL must be able to end its victim's transaction before it writes.
         m_db.exec(QStringLiteral("BEGIN"));
@@ -1133,6 +1158,7 @@ void DemoSession::commit()
             throw translateSqliteError(error.message());
         }
         m_inTransaction = false;
+        transactionEnded();
     }
 }
 
@@ -1146,6 +1172,7 @@ void DemoSession::rollback()
             throw translateSqliteError(error.message());
         }
         m_inTransaction = false;
+        transactionEnded();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <atomic>
 #include <optional>
 
 namespace Oracle::Demo {
@@ -39,6 +40,7 @@ public:
     ResultSet internalQuery(const QString &sql, const BindList &binds = {}) override;
 
     void abandonTransactionOf(qint64 sid) override;
+    bool disconnectAfterTransactionOf(qint64 sid) override;
     // Ends the session's transaction from outside, as PMON does for a killed session.
     void abandonTransaction();
     // Runs a package procedure: its changes commit at once unless the routine is
@@ -68,6 +70,9 @@ private:
     std::optional<QVector<ColumnInfo>> objectColumns(const QString &name);
 
     void beginTransaction();
+    // After the open transaction ended: a session told to disconnect once it ended is marked
+    // KILLED now, and the answer is true.
+    bool transactionEnded();
     // Runs body inside a savepoint so that a failing statement undoes only itself.
     void atomically(const std::function<void()> &body);
 
@@ -76,6 +81,7 @@ private:
     QString m_filePath;
     bool m_connected = false;
     bool m_inTransaction = false;
+    std::atomic<bool> m_disconnectAfterTransaction{false};
     QHash<QString, std::optional<QVector<ColumnInfo>>> m_schema;
     std::optional<bool> m_readsDictionary;
 };

@@ -30,6 +30,10 @@ public:
     virtual ResultSet internalQuery(const QString &sql, const BindList &binds = {}) = 0;
     // Ends another session's open transaction, as PMON does when it is killed.
     virtual void abandonTransactionOf(qint64 sid) = 0;
+    // Lets another session's open transaction finish and ends the session when it does
+    // (DISCONNECT SESSION ... POST_TRANSACTION). False when that session has no transaction
+    // in progress that this process can wait for.
+    virtual bool disconnectAfterTransactionOf(qint64 sid) = 0;
 };
 
 // ---- package routines ------------------------------------------------------------------------

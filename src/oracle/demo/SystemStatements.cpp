@@ -539,8 +539,10 @@ void killSession(StatementContext &ctx, Cursor &c, bool disconnect)
         throw oraError(26);
     const qint64 sid = m.captured(1).toLongLong();
     const qint64 serial = m.captured(2).toLongLong();
+    bool postTransaction = false;
     if (disconnect) {
-        if (!c.acceptWord("POST_TRANSACTION") && !c.acceptWord("IMMEDIATE"))
+        postTransaction = c.acceptWord("POST_TRANSACTION");
+        if (!postTransaction && !c.acceptWord("IMMEDIATE"))
             throw oraError(905);
     } else {
         c.acceptWord("IMMEDIATE");
@@ -561,6 +563,9 @@ void killSession(StatementContext &ctx, Cursor &c, bool disconnect)
         throw oraError(29);
     if (target.textValue(1) == QLatin1String("KILLED"))
         throw oraError(31);
+    // A transaction in progress may finish first; the session goes when it ends.
+    if (postTransaction && ctx.disconnectAfterTransactionOf(sid))
+        return;
     // The victim's work is rolled back before its row shows KILLED.
     ctx.abandonTransactionOf(sid);
     ctx.db()
