@@ -150,8 +150,10 @@ void TMainForm::cmbProfileSelect(int index)
         return;
     }
 
-    ConfStore->SaveProfile();
+    // The lists save their column settings as they close: into the profile being left, before it
+    // is written and the chosen one replaces it.
     CloseAllTabs();
+    ConfStore->SaveProfile();
     const QString rememberedPassword = m_connection->params().password;
     ConfStore->SetProfileName(chosen);
     ConfStore->LoadProfile();

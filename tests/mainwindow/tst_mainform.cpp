@@ -155,6 +155,26 @@ private:
     QStringList &m_closed;
 };
 
+// A list form: it writes its column widths into the current profile as it closes.
+class ColumnSettingsForm : public RecordingForm
+{
+public:
+    ColumnSettingsForm(const QString &caption, QStringList &closed, const QString &widths)
+        : RecordingForm(caption, closed)
+        , m_widths(widths)
+    {}
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        Core::ConfStore->SetValue(QStringLiteral("SessAll"), QStringLiteral("ColsWidth"), m_widths);
+        RecordingForm::closeEvent(event);
+    }
+
+private:
+    QString m_widths;
+};
+
 QMenu *submenu(QMenu *menu, const QString &title)
 {
     for (QAction *action : menu->actions()) {
@@ -195,6 +215,7 @@ private slots:
     void startUpWithoutAConnectionFails();
     void profileSwitchAsksFirst();
     void profileSwitchWithoutSavedPasswordShowsTheDialog();
+    void profileSwitchKeepsTheColumnSettingsOfTheClosedLists();
     void disconnectAndConnectCommandsCloseTheTabs();
 };
 
@@ -827,6 +848,34 @@ void TestMainForm::profileSwitchWithoutSavedPasswordShowsTheDialog()
     QCOMPARE(console.dm().GetUserName(), QStringLiteral("SYSTEM"));
     QVERIFY(console.dm().ucMain()->isConnected());
     QCOMPARE(form.cmbProfile()->currentText(), QStringLiteral("SYSTEM@T1"));
+}
+
+void TestMainForm::profileSwitchKeepsTheColumnSettingsOfTheClosedLists()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SCOTT"), QStringLiteral("tiger")));
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QStringList closed;
+    form.ShowInTab(new ColumnSettingsForm(QStringLiteral("Все сеансы"), closed,
+                                          QStringLiteral("120,80,64")));
+
+    ModalScript script;
+    script.setBoxAnswer(Core::TDialogForm::ResultYes);
+    const int scott = form.cmbProfile()->findText(QStringLiteral("SCOTT@T1"));
+    form.cmbProfile()->setCurrentIndex(scott);
+    form.cmbProfileSelect(scott);
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SCOTT"));
+    QCOMPARE(closed, QStringList{QStringLiteral("Все сеансы")});
+
+    // The widths belong to the profile whose list they were; the chosen profile keeps its own.
+    console.conf().SaveProfile();
+    const auto widths = [&console](const char *profile) {
+        return console.storedProfileValue(QLatin1String(profile), QStringLiteral("SessAll"),
+                                          QStringLiteral("ColsWidth"));
+    };
+    QCOMPARE(widths("SYSTEM@T1"), QStringLiteral("120,80,64"));
+    QCOMPARE(widths("SCOTT@T1"), QString());
 }
 
 void TestMainForm::disconnectAndConnectCommandsCloseTheTabs()
