@@ -40,7 +40,11 @@ void AppendCp1251(QByteArray &bytes, QStringView text)
 {
     const qsizetype start = bytes.size();
     bytes.resize(start + text.size());
-    char *out = bytes.data() + start;
+    bytes.resize(WriteCp1251(bytes.data() + start, text) - bytes.data());
+}
+
+char *WriteCp1251(char *out, QStringView text)
+{
     const char16_t *units = reinterpret_cast<const char16_t *>(text.data());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = units[i];
@@ -54,7 +58,7 @@ void AppendCp1251(QByteArray &bytes, QStringView text)
             && QChar::isLowSurrogate(units[i + 1]))
             ++i; // one "?" for the whole character
     }
-    bytes.resize(out - bytes.data());
+    return out;
 }
 
 } // namespace ListForms

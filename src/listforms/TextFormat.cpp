@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cmath>
 
 namespace ListForms::Internal {
@@ -169,11 +171,22 @@ ValueKind valueKindOf(const QVariant &value)
     }
 }
 
+char *ByteWriter::room(qsizetype count)
+{
+    if (m_used + count > m_out.size())
+        m_out.resize(std::max(m_out.size() * 2, m_used + count + 4096));
+    return m_out.data() + m_used;
+}
+
+void ByteWriter::write(const char *bytes, qsizetype count)
+{
+    std::memcpy(room(count), bytes, size_t(count));
+    m_used += count;
+}
+
 void Utf8Sink::append(QStringView text)
 {
-    const qsizetype start = m_out.size();
-    m_out.resize(start + text.size() * 3);
-    char *p = m_out.data() + start;
+    char *p = m_out.room(text.size() * 3);
     for (qsizetype i = 0; i < text.size(); ++i) {
         char32_t c = text[i].unicode();
         if (c < 0x80) {
@@ -199,20 +212,19 @@ void Utf8Sink::append(QStringView text)
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    m_out.resize(p - m_out.data());
+    m_out.commit(p);
 }
 
 void Utf8Sink::appendAscii(const char *text, qsizetype size)
 {
     if (!m_fold) {
-        m_out.append(text, size);
+        m_out.write(text, size);
         return;
     }
-    const qsizetype start = m_out.size();
-    m_out.resize(start + size);
-    char *p = m_out.data() + start;
+    char *p = m_out.room(size);
     for (qsizetype i = 0; i < size; ++i)
         p[i] = text[i] >= 'A' && text[i] <= 'Z' ? char(text[i] + ('a' - 'A')) : text[i];
+    m_out.commit(p + size);
 }
 
 LocalePin::LocalePin()

@@ -36,16 +36,39 @@ private:
     QString &m_out;
 };
 
-// UTF-8, case-folded when fold is set.
+// Bytes appended to a QByteArray that grows ahead of what is written, so that each of the
+// millions of small pieces of a bulk pass costs a copy rather than a resize. What was written
+// is the first size() bytes; finish() trims the array to them.
+class ByteWriter
+{
+public:
+    explicit ByteWriter(QByteArray &out) : m_out(out), m_used(out.size()) {}
+    qsizetype size() const { return m_used; }
+    // Room for count more bytes; commit(end) then records how far they were written.
+    char *room(qsizetype count);
+    void commit(const char *end) { m_used = end - m_out.constData(); }
+    void write(const char *bytes, qsizetype count);
+    void truncate(qsizetype size) { m_used = size; }
+    const char *data() const { return m_out.constData(); }
+    void finish() { m_out.truncate(m_used); }
+
+private:
+    QByteArray &m_out;
+    qsizetype m_used;
+};
+
+// UTF-8, case-folded when fold is set; the array is trimmed when the sink goes.
 class Utf8Sink final : public TextSink
 {
 public:
     Utf8Sink(QByteArray &out, bool fold) : m_out(out), m_fold(fold) {}
+    ~Utf8Sink() override { m_out.finish(); }
     void append(QStringView text) override;
     void appendAscii(const char *text, qsizetype size) override;
+    qsizetype size() const { return m_out.size(); }
 
 private:
-    QByteArray &m_out;
+    ByteWriter m_out;
     bool m_fold;
 };
 

@@ -72,25 +72,38 @@ public:
 class Cp1251Text final : public Internal::TextSink
 {
 public:
-    void append(QStringView part) override { AppendCp1251(bytes, part); }
-    void appendAscii(const char *part, qsizetype size) override { bytes.append(part, size); }
-    qsizetype size() const { return bytes.size(); }
+    void append(QStringView part) override
+    {
+        m_writer.commit(WriteCp1251(m_writer.room(part.size()), part));
+    }
+    void appendAscii(const char *part, qsizetype size) override { m_writer.write(part, size); }
+    qsizetype size() const { return m_writer.size(); }
 
     // As Utf16Text::quoteFrom; the separators are ASCII, the same byte in the code page.
     void quoteFrom(qsizetype start, QChar separator)
     {
-        const QByteArrayView cell(bytes.constData() + start, bytes.size() - start);
+        const QByteArrayView cell(m_writer.data() + start, m_writer.size() - start);
         if (std::none_of(cell.begin(), cell.end(), [&](char c) {
                 return isQuoted(char16_t(uchar(c)), separator.unicode());
             }))
             return;
         QByteArray quoted = cell.toByteArray();
         quoted.replace("\"", "\"\"");
-        bytes.truncate(start);
-        bytes += '"' + quoted + '"';
+        m_writer.truncate(start);
+        m_writer.write("\"", 1);
+        m_writer.write(quoted.constData(), quoted.size());
+        m_writer.write("\"", 1);
     }
 
-    QByteArray bytes;
+    QByteArray take()
+    {
+        m_writer.finish();
+        return std::move(m_bytes);
+    }
+
+private:
+    QByteArray m_bytes;
+    Internal::ByteWriter m_writer{m_bytes};
 };
 
 template<typename Text>
@@ -306,7 +319,7 @@ QByteArray VSTExportContent(const VSTGrid &grid, int format, const QString &name
     switch (format) {
     case efCSV:
         writeGridText(grid, ListSeparator(), text);
-        return text.bytes;
+        return text.take();
     case efHTML:
         content = QStringLiteral("<html><body><head><meta http-equiv=Content-Type content=\""
                                  "text/html; charset=windows-1251\"><title>")
@@ -318,7 +331,7 @@ QByteArray VSTExportContent(const VSTGrid &grid, int format, const QString &name
         break;
     default:
         writeGridText(grid, QLatin1Char('\t'), text);
-        return text.bytes;
+        return text.take();
     }
     return ToCp1251(content);
 }

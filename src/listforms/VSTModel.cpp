@@ -376,12 +376,14 @@ void VSTModel::buildSearchText(Qt::CaseSensitivity cs)
     m_searchRowEnd.resize(nodeCount());
     // Folding each cell on its own equals folding the joined row: the folding is per character.
     const Internal::LocalePin pin;
-    Internal::Utf8Sink sink(m_searchText, cs == Qt::CaseInsensitive);
-    for (int node = 0; node < nodeCount(); ++node) {
-        for (int c : visibleColumns)
-            appendCellText(sink, node, c);
-        m_searchText += '\0';
-        m_searchRowEnd[node] = m_searchText.size();
+    {
+        Internal::Utf8Sink sink(m_searchText, cs == Qt::CaseInsensitive);
+        for (int node = 0; node < nodeCount(); ++node) {
+            for (int c : visibleColumns)
+                appendCellText(sink, node, c);
+            sink.appendAscii("", 1); // the row's closing zero byte
+            m_searchRowEnd[node] = sink.size();
+        }
     }
     m_searchText.squeeze();
     m_searchCase = cs;
