@@ -231,7 +231,9 @@ void TMainForm::createToolPanel()
     connectButton->setAutoRaise(true);
     toolPanel->addWidget(connectButton);
 
-    toolPanel->addWidget(new QLabel(QStringLiteral(" Подключение: "), toolPanel));
+    auto *profileLabel = new QLabel(QStringLiteral("Подключение: "), toolPanel);
+    profileLabel->setIndent(4);
+    toolPanel->addWidget(profileLabel);
     m_profileBox = new QComboBox(toolPanel);
     m_profileBox->setObjectName(QStringLiteral("cmbProfile"));
     m_profileBox->setToolTip(QStringLiteral("Профили"));
@@ -239,6 +241,7 @@ void TMainForm::createToolPanel()
     m_profileBox->setMinimumContentsLength(24);
     m_profileBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     connect(m_profileBox, &QComboBox::activated, this, &TMainForm::cmbProfileSelect);
+    profileLabel->setBuddy(m_profileBox);
     toolPanel->addWidget(m_profileBox);
     toolPanel->addSeparator();
 

@@ -709,6 +709,13 @@ void TestMainForm::connectionShowsTheProfile()
     TMainForm form;
     QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
     QCOMPARE(form.cmbProfile()->currentText(), QStringLiteral("SYSTEM@T1"));
+    QCOMPARE(form.cmbProfile()->toolTip(), QStringLiteral("Профили"));
+    const QList<QLabel *> labels = form.findChildren<QLabel *>();
+    const auto profileLabel = std::find_if(labels.begin(), labels.end(), [&form](QLabel *label) {
+        return label->buddy() == form.cmbProfile();
+    });
+    QVERIFY(profileLabel != labels.end());
+    QCOMPARE((*profileLabel)->text(), QStringLiteral("Подключение: "));
     QCOMPARE(form.StatusPanel(2)->text(), QStringLiteral("SYSTEM@T1"));
     QCOMPARE(form.ApplicationTitle(), QStringLiteral("Quvinta for Oracle - SYSTEM@T1"));
     QVERIFY(console.logTexts().contains(QStringLiteral("Подключение как SYSTEM@T1")));
