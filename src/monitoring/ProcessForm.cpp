@@ -142,7 +142,8 @@ int TProcessForm::TypeIndex() const
 void TProcessForm::SelectType(int index)
 {
     TypeItem(index)->setChecked(true);
-    Query().findParam(QStringLiteral("1"))->Value = QString::fromUtf8(typeChoices[index].pattern);
+    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("1")))
+        pattern->Value = QString::fromUtf8(typeChoices[index].pattern);
     actRefreshExecute();
 }
 

@@ -1,5 +1,6 @@
 #include "SessionActions.h"
 
+#include "core/DialogForm.h"
 #include "core/MainDM.h"
 
 #include <QAction>
@@ -64,8 +65,10 @@ QString KillStatement(KillKind kind, const QString &sid, const QString &serial)
 bool KillSession(KillKind kind, const QString &sid, const QString &serial)
 {
     // Values come from the server's own lists; anything else never reaches the statement.
-    if (!IsSessionNumber(sid) || !IsSessionNumber(serial))
+    if (!IsSessionNumber(sid) || !IsSessionNumber(serial)) {
+        Core::ShowError(QStringLiteral("Сеанс не выбран"));
         return false;
+    }
     return Core::MainDM->ExecSQL(KillStatement(kind, sid, serial));
 }
 

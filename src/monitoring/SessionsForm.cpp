@@ -178,15 +178,16 @@ TSessionsForm *TSessionsForm::Open(int formId, const QString &caption, const QSt
 void TSessionsForm::SelectStatus(int index)
 {
     StatusItem(index)->setChecked(true);
-    Query().findParam(QStringLiteral("1"))->Value =
-        QString::fromUtf8(statusChoices[index].pattern);
+    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("1")))
+        pattern->Value = QString::fromUtf8(statusChoices[index].pattern);
     actRefreshExecute();
 }
 
 void TSessionsForm::SelectType(int index)
 {
     TypeItem(index)->setChecked(true);
-    Query().findParam(QStringLiteral("2"))->Value = QString::fromUtf8(typeChoices[index].pattern);
+    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("2")))
+        pattern->Value = QString::fromUtf8(typeChoices[index].pattern);
     actRefreshExecute();
 }
 

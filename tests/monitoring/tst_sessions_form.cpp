@@ -402,12 +402,22 @@ void TestSessionsForm::propertiesOfTheFocusedRow()
     QCOMPARE(props->windowTitle(), QStringLiteral("Свойства сеанса: SCOTT (53)"));
     QCOMPARE(props->Serial(), serialOf53);
 
-    // A second request for the same session activates its tab.
+    // A second request for the same session, here by a double click, activates its tab.
     const int tabs = console.main().pcMain()->count();
     console.main().pcMain()->setCurrentWidget(form);
-    form->actProperties()->trigger();
+    emit form->VST()->doubleClicked(
+        form->VST()->vstModel().indexOfNode(nodeWith(*form->VST(), "SID", "53")));
     QCOMPARE(console.main().pcMain()->count(), tabs);
     QCOMPARE(console.main().pcMain()->currentWidget(), props);
+
+    // A double click on another row opens that session.
+    console.main().pcMain()->setCurrentWidget(form);
+    selectSids(*form->VST(), {"47"});
+    emit form->VST()->doubleClicked(
+        form->VST()->vstModel().indexOfNode(nodeWith(*form->VST(), "SID", "47")));
+    QCOMPARE(console.main().pcMain()->count(), tabs + 1);
+    QCOMPARE(console.main().pcMain()->currentWidget()->windowTitle(),
+             QStringLiteral("Свойства сеанса: SCOTT (47)"));
 }
 
 QTEST_MAIN(TestSessionsForm)
