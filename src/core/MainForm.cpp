@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -316,10 +317,16 @@ void TMainForm::createWorkArea()
     m_navSplitter->setStretchFactor(1, 1);
     m_navSplitter->setCollapsible(0, false);
     m_navSplitter->setCollapsible(1, false);
-    // 200 pixels at the small font the layout was drawn for; the longest entry fits at any font.
-    const int navWidth =
-        std::max(200, fontMetrics().horizontalAdvance(QStringLiteral("Табличные пространства")) +
-                          80);
+    // 200 pixels at the small font the layout was drawn for; at any font every entry fits at its
+    // depth, beside a vertical scroll bar.
+    int navWidth = 200;
+    const int entryExtras = m_nav->iconSize().width() + 16 + 2 * m_nav->frameWidth() +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    for (const NavNode &node : navigatorNodes()) {
+        navWidth =
+            std::max(navWidth, (node.Level + 1) * m_nav->indentation() + entryExtras +
+                                   m_nav->fontMetrics().horizontalAdvance(node.Data.Caption));
+    }
     m_navSplitter->setSizes({navWidth, 800 - navWidth});
     UpdateCaption();
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -197,6 +198,7 @@ private slots:
     void commandFormIdsByRelease();
     void navigatorEntryRunsItsOpener();
     void startMenuSelectsTheNodeDeepInTheTree();
+    void navigatorEntriesFitThePanel();
 
     void favoritesAddRemoveAndMove();
     void favoritesOfEntriesNotOfferedStayStored();
@@ -407,6 +409,19 @@ void TestMainForm::startMenuSelectsTheNodeDeepInTheTree()
     for (QAction *action : monitoring->actions())
         monitoringItems << action->text();
     QCOMPARE(monitoringItems, (QStringList{"Сеансы", "Процессы", "Сигналы"}));
+}
+
+void TestMainForm::navigatorEntriesFitThePanel()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SYS"), QStringLiteral("change_on_install"),
+                            Oracle::ConnectMode::SysDba));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.vstNav()->expandAll();
+    QCoreApplication::processEvents();
+    QCOMPARE(form.vstNav()->horizontalScrollBar()->maximum(), 0);
 }
 
 void TestMainForm::favoritesAddRemoveAndMove()
