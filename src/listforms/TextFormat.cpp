@@ -100,6 +100,20 @@ void appendNumber(TextSink &sink, qint64 value, int width = 1)
     sink.appendAscii(digits, count);
 }
 
+// Significant digits of a number text as to_chars writes it: "0.00012" has two.
+int significantDigits(const char *begin, const char *end)
+{
+    int digits = 0;
+    bool leading = true;
+    for (const char *p = begin; p != end && *p != 'e'; ++p) {
+        if (*p < '0' || *p > '9' || (leading && *p == '0'))
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
 void appendFloat(TextSink &sink, double value)
 {
     // Whole numbers print as integers; 15 significant digits cover them below 1e15.
@@ -107,9 +121,20 @@ void appendFloat(TextSink &sink, double value)
         appendNumber(sink, qint64(value));
         return;
     }
+    // The shortest digits that read back as the value are much cheaper to find than a rounding
+    // to 15 digits, and are that same rounding whenever there are 15 or fewer: a normal
+    // double's 53 bits then put the value closer to them than half a unit of the 15th digit.
+    // They are written as "%.15g" would write them: fixed unless the exponent is below -4 or
+    // above 14.
     char buf[64];
-    const auto end =
-        std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific).ptr;
+    const char *mark = std::find(buf, end, 'e');
+    int exponent = 0;
+    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), end, exponent);
+    if (!std::isnormal(value) || significantDigits(buf, mark) > 15)
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    else if (exponent >= -4 && exponent < 15)
+        end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed).ptr;
     const QChar point = localeTexts().decimalPoint;
     char *dot = std::find(buf, end, '.');
     if (dot == end || point == QLatin1Char('.')) {
@@ -121,6 +146,43 @@ void appendFloat(TextSink &sink, double value)
     sink.appendAscii(dot + 1, end - dot - 1);
 }
 
+// A date's text is put together here and handed on in one piece.
+class DateText
+{
+public:
+    void put(QStringView text)
+    {
+        if (m_size + text.size() > Capacity) {
+            m_overflow = true;
+            return;
+        }
+        for (const QChar c : text)
+            m_units[m_size++] = c.unicode();
+    }
+    void putNumber(qint64 value, int width = 1)
+    {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        const qsizetype count = end - digits;
+        if (m_size + count + 4 > Capacity) {
+            m_overflow = true;
+            return;
+        }
+        for (qsizetype pad = std::min<qsizetype>(4, width - count); pad > 0; --pad)
+            m_units[m_size++] = u'0';
+        for (const char *p = digits; p != end; ++p)
+            m_units[m_size++] = char16_t(*p);
+    }
+    bool overflow() const { return m_overflow; }
+    QStringView text() const { return QStringView(m_units, m_size); }
+
+private:
+    static constexpr qsizetype Capacity = 96;
+    char16_t m_units[Capacity];
+    qsizetype m_size = 0;
+    bool m_overflow = false;
+};
+
 void appendDate(TextSink &sink, QDate date)
 {
     const LocaleTexts &texts = localeTexts();
@@ -128,18 +190,27 @@ void appendDate(TextSink &sink, QDate date)
         sink.append(texts.locale.toString(date, texts.date.format));
         return;
     }
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
+    DateText out;
     for (const DatePattern::Part &part : texts.date.parts) {
         switch (part.field) {
-        case DatePattern::Literal: sink.append(part.text); break;
-        case DatePattern::Day: appendNumber(sink, date.day()); break;
-        case DatePattern::Day2: appendNumber(sink, date.day(), 2); break;
-        case DatePattern::Month: appendNumber(sink, date.month()); break;
-        case DatePattern::Month2: appendNumber(sink, date.month(), 2); break;
-        case DatePattern::MonthName: sink.append(texts.monthNames.at(date.month() - 1)); break;
-        case DatePattern::Year2: appendNumber(sink, date.year() % 100, 2); break;
-        case DatePattern::Year4: appendNumber(sink, date.year(), 4); break;
+        case DatePattern::Literal: out.put(part.text); break;
+        case DatePattern::Day: out.putNumber(day); break;
+        case DatePattern::Day2: out.putNumber(day, 2); break;
+        case DatePattern::Month: out.putNumber(month); break;
+        case DatePattern::Month2: out.putNumber(month, 2); break;
+        case DatePattern::MonthName: out.put(texts.monthNames.at(month - 1)); break;
+        case DatePattern::Year2: out.putNumber(year % 100, 2); break;
+        case DatePattern::Year4: out.putNumber(year, 4); break;
         }
     }
+    if (out.overflow())
+        sink.append(texts.locale.toString(date, texts.date.format));
+    else
+        sink.append(out.text());
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 
 using namespace ListForms;
@@ -489,6 +492,31 @@ private slots:
     // The grid measures texts with the font metrics and lays out only the widest; the width it
     // finds must be the one the view's own cell-by-cell way finds, wherever the view is
     // scrolled, with rows in a font of their own, and with every row or none measured.
+    // Numbers show with 15 significant digits and the locale's decimal comma, whatever way the
+    // text is found: values of every size, values with few digits, values that round up.
+    void floatTextsHaveFifteenSignificantDigits()
+    {
+        QRandomGenerator random(2026);
+        QVector<double> values = {0.1 + 0.2, 1.0 / 3, 2.0 / 3, 1e-5, 1.5e-7, 123456.789, 1e15,
+                                  1234567890123456.0, 9.999999999999995, 0.30000000000000004,
+                                  -2.5, 1e300, 4.9e-324, 99999999999999.95};
+        for (int i = 0; i < 20000; ++i) {
+            quint64 bits = random.generate64();
+            double any;
+            std::memcpy(&any, &bits, sizeof any);
+            if (std::isfinite(any))
+                values.append(any);
+            values.append(random.bounded(100000000) / 1000.0 + 0.001);
+            values.append(random.generateDouble() * std::pow(10.0, random.bounded(-20, 20)));
+        }
+        for (const double value : values) {
+            char printed[64];
+            std::snprintf(printed, sizeof printed, "%.15g", value);
+            const QString expected = QString::fromLatin1(printed).replace('.', ',');
+            QCOMPARE(VSTValueText(value), expected);
+        }
+    }
+
     void contentWidthAgreesWithTheView_data()
     {
         QTest::addColumn<int>("precision");
