@@ -80,7 +80,8 @@ TProcessForm::TProcessForm(QWidget *parent)
     , m_actSessProps(new QAction(QStringLiteral("Свойства сеанса"), this))
     , m_processLabel(new QLabel(QStringLiteral("Процессов:"), this))
 {
-    m_actSessProps->setToolTip(QStringLiteral("Открыть окно свойств сеанса связанного с процессом"));
+    m_actSessProps->setToolTip(
+        QStringLiteral("Открыть окно свойств сеанса связанного с процессом"));
     connect(m_actSessProps, &QAction::triggered, this, &TProcessForm::actSessPropsExecute);
     pmGrid()->addAction(m_actSessProps);
     // Its rule looks at the focused row's SID as well as the selection.
@@ -106,7 +107,8 @@ TProcessForm::TProcessForm(QWidget *parent)
     if (auto *status = qobject_cast<QBoxLayout *>(lRowCount()->parentWidget()->layout())) {
         m_processLabel->setParent(lRowCount()->parentWidget());
         status->insertWidget(0, m_processLabel);
-        status->insertWidget(1, new QLabel(QStringLiteral("  |  "), m_processLabel->parentWidget()));
+        status->insertWidget(1,
+                             new QLabel(QStringLiteral("  |  "), m_processLabel->parentWidget()));
     }
 
     VST()->vstModel().setCellTextFunc(processCellText);
@@ -123,8 +125,7 @@ TProcessForm *TProcessForm::Open(int formId, const QString &caption, const QStri
     if (!ok || type < 0 || type >= typeCount)
         type = defaultTypeIndex;
     form->TypeItem(type)->setChecked(true);
-    const QVariantList pairs = {QStringLiteral("1"),
-                                QString::fromUtf8(typeChoices[type].pattern)};
+    const QVariantList pairs = {QStringLiteral("1"), QString::fromUtf8(typeChoices[type].pattern)};
     return form->Init(formId, caption, pairs, formKey) ? form : nullptr;
 }
 
@@ -166,9 +167,9 @@ bool TProcessForm::actRefreshExecute()
 QString TProcessForm::focusedValue(const QString &name) const
 {
     const int node = VST()->focusedNode();
-    return node < 0 ? QString()
-                    : ListForms::VSTValueText(
-                          ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
+    return node < 0
+               ? QString()
+               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
 }
 
 void TProcessForm::updateSessPropsAction()

@@ -9,8 +9,12 @@ class QObject;
 namespace Monitoring {
 
 // The four ways of ending a session; the number is the action's tag.
-enum class KillKind { Kill = 0, KillImmediate = 1, DisconnectPostTransaction = 2,
-                      DisconnectImmediate = 3 };
+enum class KillKind {
+    Kill = 0,
+    KillImmediate = 1,
+    DisconnectPostTransaction = 2,
+    DisconnectImmediate = 3
+};
 
 // Whether a SID or serial number is a session number that may go into a statement.
 bool IsSessionNumber(const QString &text);

@@ -68,8 +68,7 @@ QString SessionCellText(const ListForms::VSTModel &model, int node, int column)
             return QString();
         const QVariant waitTime = value(model, node, "WAIT_TIME");
         const QVariant special = SpecialWaitText(waitTime, seconds);
-        return special.isValid() ? special.toString()
-                                 : Core::FormatInterval(waitTime.toLongLong());
+        return special.isValid() ? special.toString() : Core::FormatInterval(waitTime.toLongLong());
     }
     if (isColumn(model, column, "RSSIZE")) {
         const QVariant &size = cellValue(model, node, column);
@@ -90,8 +89,8 @@ QVariant SessionCellStyle(const ListForms::VSTModel &model, int node, int column
             return QBrush(QColor(192, 192, 192));
     } else if (isColumn(model, column, "LAST_CALL_ET")) {
         const QVariant &seconds = cellValue(model, node, column);
-        if (seconds.isValid() && seconds.toDouble() * 1000 > longCallMilliseconds
-            && value(model, node, "STATUS").toString() == QLatin1String("ACTIVE"))
+        if (seconds.isValid() && seconds.toDouble() * 1000 > longCallMilliseconds &&
+            value(model, node, "STATUS").toString() == QLatin1String("ACTIVE"))
             return QBrush(Qt::red);
     }
     return QVariant();
@@ -104,8 +103,8 @@ QString SessionPageCellText(const ListForms::VSTModel &model, int node, int colu
     const QVariant &cell = cellValue(model, node, column);
     if (isColumn(model, column, "RSSIZE"))
         return cell.isValid() ? Core::FormatSize(cell) : QString();
-    if (isColumn(model, column, "TIME_WAITED") || isColumn(model, column, "AVERAGE_WAIT")
-        || isColumn(model, column, "MAX_WAIT")) {
+    if (isColumn(model, column, "TIME_WAITED") || isColumn(model, column, "AVERAGE_WAIT") ||
+        isColumn(model, column, "MAX_WAIT")) {
         if (!cell.isValid())
             return QString();
         return Core::FormatInterval(qint64(std::trunc(cell.toDouble())) * 10);

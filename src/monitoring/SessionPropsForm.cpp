@@ -17,8 +17,8 @@
 #include "listforms/VSTPrint.h"
 #include "listforms/VSTUtils.h"
 
-#include <Qsci/qsciscintilla.h>
 #include <Qsci/qscilexersql.h>
+#include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -77,8 +77,8 @@ QStringList bindNames(const QString &sql)
             i = end < 0 ? sql.size() : end + 1;
         } else if (c == QLatin1Char(':')) {
             qsizetype j = i + 1;
-            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_')
-                                      || sql[j] == QLatin1Char('$') || sql[j] == QLatin1Char('#')))
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') ||
+                                      sql[j] == QLatin1Char('$') || sql[j] == QLatin1Char('#')))
                 ++j;
             const QString name = sql.mid(i + 1, j - i - 1);
             if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
@@ -398,8 +398,7 @@ void TSessionPropsForm::prepareQueries()
     setSessionParams(uqTrans, 2);
     catalog.PrepareGrid(sessionsForm, 3, nullptr, uqLocks, *m_locks);
     setSessionParams(uqLocks, 1);
-    catalog.PrepareGrid(sessionsForm, m_recentRelease ? 4 : 5, m_ffCursors, uqCursors,
-                        *m_cursors);
+    catalog.PrepareGrid(sessionsForm, m_recentRelease ? 4 : 5, m_ffCursors, uqCursors, *m_cursors);
     setSessionParams(uqCursors, 1);
     catalog.PrepareGrid(sessionsForm, 6, m_ffStats, uqStats, *m_stats);
     setSessionParams(uqStats, 1);
@@ -468,8 +467,8 @@ void TSessionPropsForm::pageShown(int page)
 void TSessionPropsForm::checkSessionExists()
 {
     QVariant found;
-    if (Core::MainDM->SelectValueParams(checkSql, {m_sid, m_serial}, found)
-        && found.toString() != QLatin1String("x"))
+    if (Core::MainDM->SelectValueParams(checkSql, {m_sid, m_serial}, found) &&
+        found.toString() != QLatin1String("x"))
         Core::ShowInfo(QStringLiteral("Сеанс отсутствует!"));
 }
 
@@ -581,8 +580,8 @@ void TSessionPropsForm::fillGeneral(const Oracle::ResultSet &session,
         QTreeWidgetItem *wait = addGroup(m_general2, QStringLiteral("Ожидание"));
         addItem(wait, QStringLiteral("SEQ"), t("seq#"));
         addItem(wait, QStringLiteral("EVENT"), t("event"));
-        for (const auto &p : {std::pair{"P1", "p1"}, std::pair{"P2", "p2"},
-                              std::pair{"P3", "p3"}}) {
+        for (const auto &p :
+             {std::pair{"P1", "p1"}, std::pair{"P2", "p2"}, std::pair{"P3", "p3"}}) {
             const QString parameter = QLatin1String(p.second);
             const QString name = text(session, row, qPrintable(parameter + QStringLiteral("text")));
             if (!name.isEmpty())
@@ -591,8 +590,7 @@ void TSessionPropsForm::fillGeneral(const Oracle::ResultSet &session,
         }
         addItem(wait, QStringLiteral("STATE"), t("state"));
         const QVariant waitTime = value(session, row, "wait_time");
-        const QVariant special =
-            SpecialWaitText(waitTime, value(session, row, "seconds_in_wait"));
+        const QVariant special = SpecialWaitText(waitTime, value(session, row, "seconds_in_wait"));
         addItem(wait, QStringLiteral("TIME"),
                 special.isValid() ? special.toString() : t("wait_time") + QStringLiteral(" мсек."));
         QTreeWidgetItem *io = addGroup(m_general2, QStringLiteral("Ввод-Вывод"));
@@ -633,7 +631,8 @@ void TSessionPropsForm::LoadCursorSQL()
     }
     const ListForms::VSTModel &model = m_cursors->vstModel();
     auto cell = [&](const char *name) {
-        return ListForms::VSTValueText(ListForms::VSTGetNodeValue(model, node, QLatin1String(name)));
+        return ListForms::VSTValueText(
+            ListForms::VSTGetNodeValue(model, node, QLatin1String(name)));
     };
     m_cursorSqlEditor->setText(
         m_recentRelease ? Core::MainDM->GetSQLTextById(cell("SQL_ID"))
@@ -645,8 +644,8 @@ void TSessionPropsForm::LoadCursorSQL()
 void TSessionPropsForm::CommentCheck()
 {
     if (m_commentSql.trimmed().isEmpty() && m_showComment->isChecked()) {
-        Core::ShowError(QStringLiteral(
-            "Не указан запрос для комментария. Вывод информации будет отключён."));
+        Core::ShowError(
+            QStringLiteral("Не указан запрос для комментария. Вывод информации будет отключён."));
         m_showComment->setChecked(false);
         Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
     }
@@ -669,9 +668,9 @@ void TSessionPropsForm::reloadComment()
             html += ListForms::VSTValueText(row.value(0));
         m_comment->setHtml(html);
     } catch (const Oracle::OracleError &error) {
-        Core::ShowError(
-            QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
-            error.text() + QStringLiteral("\r\nВывод ") + QStringLiteral("комментария будет отключён."));
+        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
+                        error.text() + QStringLiteral("\r\nВывод ") +
+                        QStringLiteral("комментария будет отключён."));
         m_showComment->setChecked(false);
         Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
     }
@@ -735,8 +734,8 @@ void TSessionPropsForm::saveSql(QsciScintilla *editor)
         return;
     const QString fileName = dialog.selectedFiles().first();
     QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(editor->text().toUtf8()) < 0 || !file.flush())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(editor->text().toUtf8()) < 0 || !file.flush())
         Core::ShowError(QStringLiteral("Ошибка записи файла ") + fileName + QStringLiteral(": ") +
                         file.errorString());
 }

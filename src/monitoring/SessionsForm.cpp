@@ -80,7 +80,8 @@ TSessionsForm::TSessionsForm(bool queue, QWidget *parent)
     if (auto *status = qobject_cast<QBoxLayout *>(lRowCount()->parentWidget()->layout())) {
         m_sessionsLabel->setParent(lRowCount()->parentWidget());
         status->insertWidget(0, m_sessionsLabel);
-        status->insertWidget(1, new QLabel(QStringLiteral("  |  "), m_sessionsLabel->parentWidget()));
+        status->insertWidget(1,
+                             new QLabel(QStringLiteral("  |  "), m_sessionsLabel->parentWidget()));
     }
 
     ListForms::VSTModel &model = VST()->vstModel();
@@ -165,8 +166,7 @@ TSessionsForm *TSessionsForm::Open(int formId, const QString &caption, const QSt
     auto *form = new TSessionsForm(IsQueueForm(formId));
     QVariantList pairs;
     if (!form->IsQueue()) {
-        const int status =
-            storedIndex(formKey, StatusIndexName, statusCount, defaultStatusIndex);
+        const int status = storedIndex(formKey, StatusIndexName, statusCount, defaultStatusIndex);
         const int type = storedIndex(formKey, TypeIndexName, typeCount, defaultTypeIndex);
         form->checkItems(status, type);
         pairs = {QStringLiteral("1"), QString::fromUtf8(statusChoices[status].pattern),
@@ -208,9 +208,9 @@ bool TSessionsForm::actRefreshExecute()
 QString TSessionsForm::focusedValue(const QString &name) const
 {
     const int node = VST()->focusedNode();
-    return node < 0 ? QString()
-                    : ListForms::VSTValueText(
-                          ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
+    return node < 0
+               ? QString()
+               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
 }
 
 void TSessionsForm::actKillExecute(KillKind kind)
@@ -218,20 +218,20 @@ void TSessionsForm::actKillExecute(KillKind kind)
     const QVector<int> nodes = VST()->selectedNodes();
     if (nodes.isEmpty())
         return;
-    const QString question =
-        QStringLiteral("Вы уверены, что хотите ") + KillVerb(kind) + QLatin1Char(' ') +
-        (nodes.size() == 1 ? QStringLiteral("выбранный сеанс?")
-                           : QStringLiteral("выбранные сеансы?"));
+    const QString question = QStringLiteral("Вы уверены, что хотите ") + KillVerb(kind) +
+                             QLatin1Char(' ') +
+                             (nodes.size() == 1 ? QStringLiteral("выбранный сеанс?")
+                                                : QStringLiteral("выбранные сеансы?"));
     if (Core::AskYesNo(question) != Core::TDialogForm::ResultYes)
         return;
     // Values are read before any statement runs: the list is refreshed only at the end.
     QVector<QPair<QString, QString>> sessions;
     const ListForms::VSTModel &model = VST()->vstModel();
     for (int node : nodes) {
-        sessions.append(
-            {ListForms::VSTValueText(ListForms::VSTGetNodeValue(model, node, QStringLiteral("SID"))),
-             ListForms::VSTValueText(
-                 ListForms::VSTGetNodeValue(model, node, QStringLiteral("SERIAL#")))});
+        sessions.append({ListForms::VSTValueText(
+                             ListForms::VSTGetNodeValue(model, node, QStringLiteral("SID"))),
+                         ListForms::VSTValueText(
+                             ListForms::VSTGetNodeValue(model, node, QStringLiteral("SERIAL#")))});
     }
     for (const auto &session : std::as_const(sessions))
         KillSession(kind, session.first, session.second);
@@ -240,7 +240,8 @@ void TSessionsForm::actKillExecute(KillKind kind)
 
 void TSessionsForm::actTraceEnableExecute()
 {
-    SessionTraceEnable(focusedValue(QStringLiteral("SID")), focusedValue(QStringLiteral("SERIAL#")));
+    SessionTraceEnable(focusedValue(QStringLiteral("SID")),
+                       focusedValue(QStringLiteral("SERIAL#")));
 }
 
 void TSessionsForm::actTraceDisableExecute()

@@ -19,8 +19,7 @@ QString sidSerial(Oracle::Session &session)
 
 QString status(Oracle::Session &session, const QString &id)
 {
-    return value(session,
-                 QStringLiteral("SELECT status FROM v$session WHERE sid = :1"),
+    return value(session, QStringLiteral("SELECT status FROM v$session WHERE sid = :1"),
                  Oracle::positional({id.section(QLatin1Char(','), 0, 0).toLongLong()}))
         .toString();
 }

@@ -27,9 +27,9 @@ QString storedTrace(const DemoTestInstance &instance, qint64 sid)
 {
     Local::SqliteDb db;
     db.open(instance.path(), Local::SqliteDb::Mode::ReadOnly);
-    auto row = db.prepare(QStringLiteral(
-        "SELECT sql_trace || '/' || sql_trace_waits || '/' || sql_trace_binds "
-        "FROM \"demo_v$session\" WHERE sid = ?"));
+    auto row = db.prepare(
+        QStringLiteral("SELECT sql_trace || '/' || sql_trace_waits || '/' || sql_trace_binds "
+                       "FROM \"demo_v$session\" WHERE sid = ?"));
     row.bind(1, sid);
     return row.step() ? row.textValue(0) : QString();
 }
@@ -66,16 +66,19 @@ void TestDemoTracing::traceOnAndOff_data()
                        "sys.dbms_system.set_ev(%1,%2,10046,%3,''); END;");
 
     QTest::newRow("10.2 level 1")
-        << "10.2.0.4.0" << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,FALSE,FALSE); END;"
+        << "10.2.0.4.0"
+        << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,FALSE,FALSE); END;"
         << "ENABLED/FALSE/FALSE" << monitorOff;
     QTest::newRow("19 level 8, waits")
-        << "19.0.0.0.0" << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,TRUE,FALSE); END;"
+        << "19.0.0.0.0"
+        << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,TRUE,FALSE); END;"
         << "ENABLED/TRUE/FALSE" << monitorOff;
     QTest::newRow("11.2 level 12, waits and binds")
-        << "11.2.0.4.0" << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,TRUE,TRUE); END;"
+        << "11.2.0.4.0"
+        << "BEGIN sys.dbms_monitor.session_trace_enable(%1,%2,TRUE,TRUE); END;"
         << "ENABLED/TRUE/TRUE" << monitorOff;
-    QTest::newRow("9.2 level 4, binds") << "9.2.0.8.0" << QString(systemOn).replace("%3", "4")
-                                        << "ENABLED/FALSE/TRUE" << systemOff;
+    QTest::newRow("9.2 level 4, binds")
+        << "9.2.0.8.0" << QString(systemOn).replace("%3", "4") << "ENABLED/FALSE/TRUE" << systemOff;
     QTest::newRow("9.2 level 12") << "9.2.0.8.0" << QString(systemOn).replace("%3", "12")
                                   << "ENABLED/TRUE/TRUE" << systemOff;
     QTest::newRow("event level 0 ends the trace")
@@ -130,15 +133,17 @@ void TestDemoTracing::traceErrors_data()
     QTest::addColumn<int>("code");
 
     QTest::newRow("no such session")
-        << "19.0.0.0.0" << "BEGIN sys.dbms_monitor.session_trace_enable(999,1,TRUE,FALSE); END;"
-        << 30;
+        << "19.0.0.0.0"
+        << "BEGIN sys.dbms_monitor.session_trace_enable(999,1,TRUE,FALSE); END;" << 30;
     QTest::newRow("serial of an earlier session")
-        << "19.0.0.0.0" << "BEGIN sys.dbms_monitor.session_trace_disable(47,99999); END;" << 30;
+        << "19.0.0.0.0"
+        << "BEGIN sys.dbms_monitor.session_trace_disable(47,99999); END;" << 30;
     QTest::newRow("dbms_monitor came with release 10")
-        << "9.2.0.8.0" << "BEGIN sys.dbms_monitor.session_trace_enable(47,1,TRUE,FALSE); END;"
-        << 6550;
+        << "9.2.0.8.0"
+        << "BEGIN sys.dbms_monitor.session_trace_enable(47,1,TRUE,FALSE); END;" << 6550;
     QTest::newRow("set_ev needs all its arguments")
-        << "9.2.0.8.0" << "BEGIN sys.dbms_system.set_ev(47,1,10046,8); END;" << 6550;
+        << "9.2.0.8.0"
+        << "BEGIN sys.dbms_system.set_ev(47,1,10046,8); END;" << 6550;
 }
 
 void TestDemoTracing::traceErrors()

@@ -23,15 +23,24 @@ enum class Binds { Patterns, TypePattern, SidSerial, Sid, None };
 
 struct Source
 {
-    int formId;   // 0 for a dataset read as it is stored
-    int gridNo;   // grid of the form, or the dataset id when formId is 0
+    int formId; // 0 for a dataset read as it is stored
+    int gridNo; // grid of the form, or the dataset id when formId is 0
     Binds binds;
     QStringList releases;
 };
 
-QStringList all() { return {release92, release102, release112, release19}; }
-QStringList from10() { return {release102, release112, release19}; }
-QStringList before10() { return {release92}; }
+QStringList all()
+{
+    return {release92, release102, release112, release19};
+}
+QStringList from10()
+{
+    return {release102, release112, release19};
+}
+QStringList before10()
+{
+    return {release92};
+}
 
 // Every grid and dataset of the monitoring lists with the releases its version condition allows.
 const QVector<Source> &sources()
@@ -101,8 +110,8 @@ public:
 private:
     int gridDataSet(int formId, int gridNo)
     {
-        auto row = m_db.prepare(
-            QStringLiteral("SELECT DataSetID FROM Grids WHERE FormID = ? AND ID = ?"));
+        auto row =
+            m_db.prepare(QStringLiteral("SELECT DataSetID FROM Grids WHERE FormID = ? AND ID = ?"));
         row.bind(1, formId).bind(2, gridNo);
         return row.step() ? int(row.intValue(0)) : 0;
     }
@@ -112,9 +121,8 @@ private:
 
 QString serialOf(Oracle::Session &session, qint64 sid)
 {
-    const Oracle::ResultSet r =
-        session.query(QStringLiteral("SELECT serial# FROM v$session WHERE sid = :1"),
-                      Oracle::positional({sid}));
+    const Oracle::ResultSet r = session.query(
+        QStringLiteral("SELECT serial# FROM v$session WHERE sid = :1"), Oracle::positional({sid}));
     return r.rows.isEmpty() ? QString() : r.rows.first().first().toString();
 }
 
@@ -122,8 +130,11 @@ QString serialOf(Oracle::Session &session, qint64 sid)
 void bind(ListQuery &query, Binds binds, const QString &serial)
 {
     const QString sid = QString::number(chainSid);
-    const QVector<QStringList> values = {
-        {QStringLiteral("%"), QStringLiteral("%")}, {QStringLiteral("%")}, {sid, serial}, {sid}, {}};
+    const QVector<QStringList> values = {{QStringLiteral("%"), QStringLiteral("%")},
+                                         {QStringLiteral("%")},
+                                         {sid, serial},
+                                         {sid},
+                                         {}};
     const QStringList given = values[int(binds)];
     QCOMPARE(query.params().size(), given.size());
     for (int i = 0; i < given.size(); ++i)
@@ -161,10 +172,10 @@ void TestMonitoringCatalog::queriesRun_data()
     const QVector<Source> &list = sources();
     for (int i = 0; i < list.size(); ++i) {
         for (const QString &release : list[i].releases) {
-            const QString name = list[i].formId
-                                     ? QStringLiteral("form %1/%2").arg(list[i].formId).arg(
-                                           list[i].gridNo)
-                                     : QStringLiteral("dataset %1").arg(list[i].gridNo);
+            const QString name =
+                list[i].formId
+                    ? QStringLiteral("form %1/%2").arg(list[i].formId).arg(list[i].gridNo)
+                    : QStringLiteral("dataset %1").arg(list[i].gridNo);
             QTest::newRow(qPrintable(name + QStringLiteral(" on ") + release)) << release << i;
         }
     }

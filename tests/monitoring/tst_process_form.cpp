@@ -52,8 +52,9 @@ void TestProcessForm::typeFilterIsKept()
     form->TypeItem(2)->trigger();
     QCOMPARE(form->Query().findParam("1")->Value.toString(), QStringLiteral("1"));
     const ListForms::VSTModel &model = form->VST()->vstModel();
-    QCOMPARE(QString::number(model.nodeCount()),
-             count(console, QStringLiteral("SELECT COUNT(*) FROM v$process WHERE background = '1'")));
+    QCOMPARE(
+        QString::number(model.nodeCount()),
+        count(console, QStringLiteral("SELECT COUNT(*) FROM v$process WHERE background = '1'")));
     for (int node = 0; node < model.nodeCount(); ++node)
         QCOMPARE(model.cellText(node, columnOf(*form->VST(), "BACKGROUND")),
                  QStringLiteral("фоновый"));
@@ -66,9 +67,9 @@ void TestProcessForm::typeFilterIsKept()
     QCOMPARE(form->Query().findParam("1")->Value.toString(), QStringLiteral("1"));
 
     form->SelectType(1);
-    QCOMPARE(QString::number(form->VST()->vstModel().nodeCount()),
-             count(console,
-                   QStringLiteral("SELECT COUNT(*) FROM v$process WHERE background IS NULL")));
+    QCOMPARE(
+        QString::number(form->VST()->vstModel().nodeCount()),
+        count(console, QStringLiteral("SELECT COUNT(*) FROM v$process WHERE background IS NULL")));
 }
 
 void TestProcessForm::cellTexts_data()

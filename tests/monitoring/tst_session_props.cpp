@@ -86,8 +86,10 @@ void TestSessionProps::generalPage_data()
 {
     QTest::addColumn<QString>("release");
     QTest::addColumn<QString>("sqlId");
-    QTest::newRow("9.2, by address") << "9.2.0.8.0" << "";
-    QTest::newRow("19, by SQL_ID") << "19.0.0.0.0" << "428jdt13kyzvm";
+    QTest::newRow("9.2, by address") << "9.2.0.8.0"
+                                     << "";
+    QTest::newRow("19, by SQL_ID") << "19.0.0.0.0"
+                                   << "428jdt13kyzvm";
 }
 
 void TestSessionProps::generalPage()
@@ -102,10 +104,9 @@ void TestSessionProps::generalPage()
              QStringLiteral("Свойства сеанса: SCOTT (47)"));
 
     const QStringList left = rows(form->vstGeneral1());
-    QCOMPARE(left.mid(0, 7),
-             (QStringList{"Сервер", "Сервер/SID=47", "Сервер/SERIAL=" + serialOf47,
-                          "Сервер/SPID=9801", "Сервер/USERNAME=SCOTT", "Сервер/STATUS=ACTIVE",
-                          left.at(6)}));
+    QCOMPARE(left.mid(0, 7), (QStringList{"Сервер", "Сервер/SID=47", "Сервер/SERIAL=" + serialOf47,
+                                          "Сервер/SPID=9801", "Сервер/USERNAME=SCOTT",
+                                          "Сервер/STATUS=ACTIVE", left.at(6)}));
     QVERIFY(left.at(6).startsWith(QStringLiteral("Сервер/LOGON_TIME=")));
     QVERIFY(left.contains(QStringLiteral("Клиент/OSUSER=tomcat")));
     QVERIFY(left.contains(QStringLiteral("Приложение/MODULE=payroll")));
@@ -150,9 +151,12 @@ void TestSessionProps::waitTime_data()
 {
     QTest::addColumn<QString>("sid");
     QTest::addColumn<QString>("time");
-    QTest::newRow("waiting for 845 s") << "47" << "14 мин.";
-    QTest::newRow("below 10 ms") << "60" << "< 10 мсек.";
-    QTest::newRow("35 hundredths") << "70" << "350 мсек.";
+    QTest::newRow("waiting for 845 s") << "47"
+                                       << "14 мин.";
+    QTest::newRow("below 10 ms") << "60"
+                                 << "< 10 мсек.";
+    QTest::newRow("35 hundredths") << "70"
+                                   << "350 мсек.";
 }
 
 void TestSessionProps::waitTime()
@@ -246,8 +250,7 @@ void TestSessionProps::sessionGone()
     ModalScript modal;
     form->actRefresh()->trigger();
     // One message for each page that reloads: the general page and the locks.
-    QCOMPARE(modal.messages(),
-             (QStringList{"Сеанс отсутствует!", "Сеанс отсутствует!"}));
+    QCOMPARE(modal.messages(), (QStringList{"Сеанс отсутствует!", "Сеанс отсутствует!"}));
     QCOMPARE(valueOf(form->vstGeneral1(), QStringLiteral("SID")), QStringLiteral("<none>"));
     QCOMPARE(form->vstLocks()->vstModel().nodeCount(), 0);
 }
@@ -263,9 +266,9 @@ void TestSessionProps::killThisSession()
     QCOMPARE(modal.messages(),
              QStringList{"Вы уверены, что хотите отключить с ожиданием завершения транзакции "
                          "этот сеанс?"});
-    QCOMPARE(console.logSince(before).filter(QStringLiteral("ALTER SYSTEM")),
-             QStringList{"ALTER SYSTEM DISCONNECT SESSION '47," + serialOf47 +
-                         "' POST_TRANSACTION"});
+    QCOMPARE(
+        console.logSince(before).filter(QStringLiteral("ALTER SYSTEM")),
+        QStringList{"ALTER SYSTEM DISCONNECT SESSION '47," + serialOf47 + "' POST_TRANSACTION"});
     // Refreshed: the session is still there, killed.
     QCOMPARE(valueOf(form->vstGeneral1(), QStringLiteral("STATUS")), QStringLiteral("KILLED"));
     QCOMPARE(itemNamed(form->vstGeneral1(), "STATUS")->foreground(1).color(),

@@ -28,7 +28,7 @@ QString sessionState(Console &console, const QString &sid)
 QString cellText(const ListForms::VSTGrid &grid, const QString &sid, const QString &column)
 {
     return grid.vstModel().cellText(nodeWith(grid, QStringLiteral("SID"), sid),
-                                     columnOf(grid, column));
+                                    columnOf(grid, column));
 }
 
 QVariant cellColour(const ListForms::VSTGrid &grid, const QString &sid, const QString &column)
@@ -215,11 +215,21 @@ void TestSessionsForm::waitCellTexts_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("waiting now: the time in wait") << "47" << "SECONDS_IN_WAIT" << "14 мин.";
-    QTest::newRow("last wait below 10 ms") << "60" << "SECONDS_IN_WAIT" << "< 10 мсек.";
-    QTest::newRow("last wait of 35 hundredths") << "70" << "SECONDS_IN_WAIT" << "350 мсек.";
-    QTest::newRow("timing off") << "80" << "SECONDS_IN_WAIT" << "";
-    QTest::newRow("call time") << "53" << "LAST_CALL_ET" << "10 мин.";
+    QTest::newRow("waiting now: the time in wait") << "47"
+                                                   << "SECONDS_IN_WAIT"
+                                                   << "14 мин.";
+    QTest::newRow("last wait below 10 ms") << "60"
+                                           << "SECONDS_IN_WAIT"
+                                           << "< 10 мсек.";
+    QTest::newRow("last wait of 35 hundredths") << "70"
+                                                << "SECONDS_IN_WAIT"
+                                                << "350 мсек.";
+    QTest::newRow("timing off") << "80"
+                                << "SECONDS_IN_WAIT"
+                                << "";
+    QTest::newRow("call time") << "53"
+                               << "LAST_CALL_ET"
+                               << "10 мин.";
 }
 
 void TestSessionsForm::waitCellTexts()
@@ -230,9 +240,9 @@ void TestSessionsForm::waitCellTexts()
 
     MonitoringConsole console;
     // The seed has no session with timing off.
-    console.changeInstance(QStringLiteral(
-        "UPDATE \"demo_v$session\" SET wait_time = -2 WHERE sid = 80;"
-        "UPDATE \"demo_v$session_wait\" SET wait_time = -2 WHERE sid = 80;"));
+    console.changeInstance(
+        QStringLiteral("UPDATE \"demo_v$session\" SET wait_time = -2 WHERE sid = 80;"
+                       "UPDATE \"demo_v$session_wait\" SET wait_time = -2 WHERE sid = 80;"));
     auto *form = console.run<TSessionsForm>(QStringLiteral("actSessions"));
     QCOMPARE(cellText(*form->VST(), sid, column), text);
 }
@@ -304,28 +314,31 @@ void TestSessionsForm::traceStatements_data()
     QTest::addColumn<QString>("disable");
     QTest::addColumn<QString>("traced");
 
-    QTest::newRow("19, level 8")
-        << "19.0.0.0.0" << 2
-        << "BEGIN sys.dbms_monitor.session_trace_enable(47," + serialOf47 + ",TRUE,FALSE); END;"
-        << "BEGIN sys.dbms_monitor.session_trace_disable(47," + serialOf47 + "); END;"
-        << "ENABLED/TRUE/FALSE";
+    QTest::newRow("19, level 8") << "19.0.0.0.0" << 2
+                                 << "BEGIN sys.dbms_monitor.session_trace_enable(47," + serialOf47 +
+                                        ",TRUE,FALSE); END;"
+                                 << "BEGIN sys.dbms_monitor.session_trace_disable(47," +
+                                        serialOf47 + "); END;"
+                                 << "ENABLED/TRUE/FALSE";
     QTest::newRow("10.2, level 12")
         << "10.2.0.4.0" << 3
         << "BEGIN sys.dbms_monitor.session_trace_enable(47," + serialOf47 + ",TRUE,TRUE); END;"
         << "BEGIN sys.dbms_monitor.session_trace_disable(47," + serialOf47 + "); END;"
         << "ENABLED/TRUE/TRUE";
-    QTest::newRow("9.2, level 8")
-        << "9.2.0.8.0" << 2
-        << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," + serialOf47 +
-               ",TRUE); sys.dbms_system.set_ev(47," + serialOf47 + ",10046,8,''); END;"
-        << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," + serialOf47 + ",FALSE); END;"
-        << "ENABLED/TRUE/FALSE";
-    QTest::newRow("9.2, level 1")
-        << "9.2.0.8.0" << 0
-        << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," + serialOf47 +
-               ",TRUE); sys.dbms_system.set_ev(47," + serialOf47 + ",10046,1,''); END;"
-        << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," + serialOf47 + ",FALSE); END;"
-        << "ENABLED/FALSE/FALSE";
+    QTest::newRow("9.2, level 8") << "9.2.0.8.0" << 2
+                                  << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," +
+                                         serialOf47 + ",TRUE); sys.dbms_system.set_ev(47," +
+                                         serialOf47 + ",10046,8,''); END;"
+                                  << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," +
+                                         serialOf47 + ",FALSE); END;"
+                                  << "ENABLED/TRUE/FALSE";
+    QTest::newRow("9.2, level 1") << "9.2.0.8.0" << 0
+                                  << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," +
+                                         serialOf47 + ",TRUE); sys.dbms_system.set_ev(47," +
+                                         serialOf47 + ",10046,1,''); END;"
+                                  << "BEGIN sys.dbms_system.set_sql_trace_in_session(47," +
+                                         serialOf47 + ",FALSE); END;"
+                                  << "ENABLED/FALSE/FALSE";
 }
 
 void TestSessionsForm::traceStatements()
@@ -344,9 +357,9 @@ void TestSessionsForm::traceStatements()
     auto storedTrace = [&] {
         Local::SqliteDb db;
         db.open(console.instancePath(), Local::SqliteDb::Mode::ReadOnly);
-        auto row = db.prepare(QStringLiteral(
-            "SELECT sql_trace || '/' || sql_trace_waits || '/' || sql_trace_binds "
-            "FROM \"demo_v$session\" WHERE sid = 47"));
+        auto row = db.prepare(
+            QStringLiteral("SELECT sql_trace || '/' || sql_trace_waits || '/' || sql_trace_binds "
+                           "FROM \"demo_v$session\" WHERE sid = 47"));
         return row.step() ? row.textValue(0) : QString();
     };
 

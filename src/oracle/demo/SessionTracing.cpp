@@ -78,8 +78,13 @@ TraceState levelState(qint64 level)
 void procedure(const QString &name, const QStringList &parameters, int required,
                const QString &sinceRelease, const ProcedureHandler &handler)
 {
-    registerRoutine({name, parameters, required, handler, {}, SqlType::Unknown, sinceRelease,
-                     false});
+    PackageRoutine routine;
+    routine.name = name;
+    routine.parameters = parameters;
+    routine.requiredArguments = required;
+    routine.procedure = handler;
+    routine.sinceRelease = sinceRelease;
+    registerRoutine(routine);
 }
 
 } // namespace
@@ -96,14 +101,14 @@ void installSessionTracing()
                   state.binds = args.size() > 3 && !args[3].isNull() && flag(args[3]);
                   const QString plan = args.value(4).toString().trimmed().toUpper();
                   if (!plan.isEmpty()) {
-                      if (plan != QLatin1String("NEVER") && plan != QLatin1String("FIRST_EXECUTION")
-                          && plan != QLatin1String("ALL_EXECUTIONS"))
+                      if (plan != QLatin1String("NEVER") &&
+                          plan != QLatin1String("FIRST_EXECUTION") &&
+                          plan != QLatin1String("ALL_EXECUTIONS"))
                           throw oraError(6502);
-                      state.planStats = plan == QLatin1String("FIRST_EXECUTION")
-                                            ? QStringLiteral("FIRST_EXEC")
-                                        : plan == QLatin1String("ALL_EXECUTIONS")
-                                            ? QStringLiteral("ALL_EXEC")
-                                            : plan;
+                      state.planStats =
+                          plan == QLatin1String("FIRST_EXECUTION")  ? QStringLiteral("FIRST_EXEC")
+                          : plan == QLatin1String("ALL_EXECUTIONS") ? QStringLiteral("ALL_EXEC")
+                                                                    : plan;
                   }
                   storeTrace(ctx, targetSid(ctx, args.value(0), args.value(1)), state);
               });
