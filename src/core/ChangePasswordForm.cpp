@@ -2,6 +2,7 @@
 
 #include "DialogForm.h"
 #include "Modal.h"
+#include "PasswordEdit.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -23,7 +24,7 @@ TChangePassForm::TChangePassForm(const QString &userName, QWidget *parent)
     m_password->setObjectName(QStringLiteral("ePassword"));
     m_confirm->setObjectName(QStringLiteral("eConfirm"));
     for (QLineEdit *edit : {m_password, m_confirm}) {
-        edit->setEchoMode(QLineEdit::Password);
+        SetPasswordMask(*edit);
         edit->setMinimumWidth(180);
     }
 

@@ -5,6 +5,7 @@
 #include "Formatters.h"
 #include "MainDM.h"
 #include "Modal.h"
+#include "PasswordEdit.h"
 #include "QvConf.h"
 
 #include <QApplication>
@@ -188,7 +189,7 @@ void TConnForm::createControls()
 
     m_password = new QLineEdit(m_panel);
     m_password->setObjectName(QStringLiteral("ePassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    SetPasswordMask(*m_password);
     m_passwordLabel = makeLabel(QStringLiteral("Пароль:"), m_password, m_panel);
     m_savePass = new QCheckBox(QStringLiteral("Сохранить пароль"), m_panel);
     m_savePass->setObjectName(QStringLiteral("chkSavePass"));

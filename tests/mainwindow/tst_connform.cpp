@@ -69,6 +69,8 @@ private slots:
     void serverText_data();
     void serverText();
     void passwordOnlyForm();
+    void passwordsShowAsAsterisks_data();
+    void passwordsShowAsAsterisks();
 
     void profileFillsTheDialog();
     void editsClearTheProfileSelectionButNotThePassword();
@@ -368,6 +370,34 @@ void TestConnForm::passwordOnlyForm()
     QVERIFY(!form.btnOk()->isEnabled());
     form.ePassword()->setText(QStringLiteral("tiger"));
     QVERIFY(form.btnOk()->isEnabled());
+}
+
+void TestConnForm::passwordsShowAsAsterisks_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("connection dialog") << "connection";
+    QTest::newRow("password dialog") << "password only";
+    QTest::newRow("new password") << "new";
+    QTest::newRow("repeated password") << "repeated";
+}
+
+void TestConnForm::passwordsShowAsAsterisks()
+{
+    QFETCH(QString, edit);
+    Console console;
+    TConnForm full(TConnForm::Kind::Full);
+    TConnForm passwordOnly(TConnForm::Kind::PasswordOnly);
+    Core::TChangePassForm change(QStringLiteral("SCOTT"));
+    const QHash<QString, QLineEdit *> edits = {
+        {QStringLiteral("connection"), full.ePassword()},
+        {QStringLiteral("password only"), passwordOnly.ePassword()},
+        {QStringLiteral("new"), change.ePassword()},
+        {QStringLiteral("repeated"), change.eConfirm()},
+    };
+    QLineEdit *password = edits.value(edit);
+    password->setText(QStringLiteral("tiger"));
+    QCOMPARE(password->displayText(), QStringLiteral("*****"));
+    QCOMPARE(password->text(), QStringLiteral("tiger"));
 }
 
 namespace {
