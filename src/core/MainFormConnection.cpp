@@ -79,8 +79,17 @@ void TMainForm::selectProfileItem(const QString &profileName)
 void TMainForm::ConnectCommand()
 {
     ConfStore->SaveProfile();
-    if (ConnectDialog(*m_connection))
+    const QString current = ConfStore->ProfileName();
+    if (ConnectDialog(*m_connection)) {
         CloseAllTabs();
+        return;
+    }
+    // A profile chosen in the dialog became the current one; without a new connection the
+    // settings go on belonging to the profile of the connection the console still shows.
+    if (ConfStore->ProfileName() != current) {
+        ConfStore->SetProfileName(current);
+        ConfStore->LoadProfile();
+    }
 }
 
 void TMainForm::DisconnectCommand()

@@ -219,6 +219,7 @@ private slots:
     void profileSwitchWithoutSavedPasswordShowsTheDialog();
     void profileSwitchKeepsTheColumnSettingsOfTheClosedLists();
     void disconnectAndConnectCommandsCloseTheTabs();
+    void cancelledConnectKeepsTheConnectionsProfile();
 };
 
 void TestMainForm::navigatorByReleaseAndRights_data()
@@ -933,6 +934,43 @@ void TestMainForm::disconnectAndConnectCommandsCloseTheTabs()
     form.DisconnectCommand();
     QVERIFY(!console.dm().ucMain()->isConnected());
     QCOMPARE(closed, (QStringList{"A", "B"}));
+}
+
+void TestMainForm::cancelledConnectKeepsTheConnectionsProfile()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SCOTT"), QStringLiteral("tiger")));
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+
+    // The administrator looks at another profile in the dialog, then cancels.
+    ModalScript script;
+    QString shownUser;
+    script.then([&shownUser](QDialog &dialog) {
+        auto &connForm = static_cast<Core::TConnForm &>(dialog);
+        const int scott = connForm.cmbProfile()->findText(QStringLiteral("SCOTT@T1"));
+        connForm.cmbProfile()->setCurrentIndex(scott);
+        connForm.cmbProfileSelect(scott);
+        shownUser = connForm.eUserName()->text();
+        return int(QDialog::Rejected);
+    });
+    form.ConnectCommand();
+    QCOMPARE(shownUser, QStringLiteral("SCOTT"));
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SYSTEM"));
+
+    // What is set from now on belongs to the connection's profile, not to the one looked at.
+    QCOMPARE(console.conf().ProfileName(), QStringLiteral("SYSTEM@T1"));
+    QCOMPARE(console.conf().GetValue(QStringLiteral("Connect"), QStringLiteral("UserName")),
+             QVariant(QStringLiteral("SYSTEM")));
+    form.vstNav()->setCurrentItem(findNavItem(form.vstNav(), "Безопасность/Роли"));
+    form.AddToFavorites();
+    console.conf().SaveProfile();
+    QCOMPARE(console.storedProfileValue(QStringLiteral("SYSTEM@T1"), QStringLiteral("MainForm"),
+                                        QStringLiteral("Favorites")),
+             QStringLiteral("3"));
+    QCOMPARE(console.storedProfileValue(QStringLiteral("SCOTT@T1"), QStringLiteral("MainForm"),
+                                        QStringLiteral("Favorites")),
+             QString());
 }
 
 QTEST_MAIN(TestMainForm)
