@@ -3,6 +3,8 @@
 #include "VSTUtils.h"
 
 #include <QAbstractItemDelegate>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QHeaderView>
 #include <QMouseEvent>
 
@@ -10,6 +12,46 @@
 #include <optional>
 
 namespace ListForms {
+
+namespace {
+
+// A text's width as the sum of its characters' advances, each asked of the font once. Kerning
+// and shaping make the laid-out width differ a little, so this only ranks the candidates.
+class CharWidths
+{
+public:
+    explicit CharWidths(const QFont &font) : m_metrics(font) {}
+
+    qreal width(const QString &text)
+    {
+        qreal sum = 0;
+        for (const QChar c : text) {
+            const char16_t unit = c.unicode();
+            if (c.isSurrogate())
+                return m_metrics.horizontalAdvance(text);
+            if (unit < kTableSize) {
+                qreal &advance = m_table[unit];
+                if (advance < 0)
+                    advance = m_metrics.horizontalAdvance(c);
+                sum += advance;
+            } else {
+                auto known = m_other.constFind(unit);
+                if (known == m_other.constEnd())
+                    known = m_other.insert(unit, m_metrics.horizontalAdvance(c));
+                sum += known.value();
+            }
+        }
+        return sum;
+    }
+
+private:
+    static constexpr char16_t kTableSize = 0x500; // Latin and Cyrillic
+    QFontMetricsF m_metrics;
+    std::vector<qreal> m_table = std::vector<qreal>(kTableSize, -1);
+    QHash<char16_t, qreal> m_other;
+};
+
+} // namespace
 
 VSTGrid::VSTGrid(QWidget *parent) : QTreeView(parent), m_model(new VSTModel(this))
 {
@@ -116,8 +158,9 @@ bool VSTGrid::eventFilter(QObject *watched, QEvent *event)
 }
 
 // The view's own way lays every sampled cell out through the delegate, which makes fitting a
-// big list's columns cost as much as loading it. Here the sampled texts are measured with the
-// font metrics, and only the widest few go through the delegate for the exact width. The rows
+// big list's columns cost as much as loading it. Here the sampled texts are ranked by the
+// advances of their characters, and only the widest few go through the delegate for the
+// exact width. The rows
 // sampled are the view's choice: the shown part first, then the rows around it, up to the
 // header's precision. Trees, with their indentation, keep the view's way.
 int VSTGrid::sizeHintForColumn(int column) const
@@ -137,34 +180,32 @@ int VSTGrid::sizeHintForColumn(int column) const
 
     struct Candidate
     {
-        int advance;
+        qreal width;
         int row;
     };
-    constexpr int kCandidates = 3;
-    std::vector<Candidate> widest; // by advance, widest first
-    const QFontMetrics gridMetrics = fontMetrics();
-    std::optional<QFontMetrics> rowMetrics; // for rows the model gives a font of their own
+    constexpr int kCandidates = 8;
+    std::vector<Candidate> widest; // widest first
+    CharWidths gridWidths(font());
+    std::optional<CharWidths> rowWidths; // for rows the model gives a font of their own
     QFont rowFont;
     const auto measure = [&](int row) {
         const QModelIndex index = m_model->index(row, column);
-        const QFontMetrics *metrics = &gridMetrics;
+        CharWidths *widths = &gridWidths;
         const QVariant font = m_model->data(index, Qt::FontRole);
         if (font.isValid()) {
             const QFont wanted = font.value<QFont>().resolve(this->font());
-            if (!rowMetrics || wanted != rowFont) {
+            if (!rowWidths || wanted != rowFont) {
                 rowFont = wanted;
-                rowMetrics.emplace(wanted);
+                rowWidths.emplace(wanted);
             }
-            metrics = &*rowMetrics;
+            widths = &*rowWidths;
         }
-        const int advance =
-            metrics->horizontalAdvance(m_model->cellText(m_model->nodeOf(index), column));
-        if (int(widest.size()) == kCandidates && advance <= widest.back().advance)
+        const qreal width = widths->width(m_model->cellText(m_model->nodeOf(index), column));
+        if (int(widest.size()) == kCandidates && width <= widest.back().width)
             return;
-        const auto at = std::find_if(widest.begin(), widest.end(), [&](const Candidate &c) {
-            return c.advance < advance;
-        });
-        widest.insert(at, {advance, row});
+        const auto at = std::find_if(widest.begin(), widest.end(),
+                                     [&](const Candidate &c) { return c.width < width; });
+        widest.insert(at, {width, row});
         if (int(widest.size()) > kCandidates)
             widest.pop_back();
     };

@@ -532,7 +532,8 @@ private slots:
         QFETCH(int, precision);
         QFETCH(bool, boldRows);
         QRandomGenerator random(77);
-        const QStringList pieces = {"i", "W", "l", "m", "Ж", "ш", "1", " ", ".", "MM"};
+        const QStringList pieces = {"i", "W", "l", "m", "Ж", "ш", "1", " ", ".", "MM",
+                                    "AV", "To", "Ty", "fi", "LT", "W."};
         QVector<QVariantList> rows;
         for (int i = 0; i < 3000; ++i) {
             QString text;
