@@ -807,7 +807,30 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
 
 namespace {
 
-ColumnType columnTypeFor(SqlType type, const QVector<QVector<QVariant>> &rows, int column)
+// What a result column turned out to hold, noted as its values are read, so that typing the
+// column does not walk every row again.
+struct ValueKinds
+{
+    bool text = false;      // a value that is no number
+    bool number = false;
+    bool fraction = false;  // a double
+    bool nonString = false; // a value that is no QString
+    void note(const QVariant &v)
+    {
+        if (!v.isValid())
+            return;
+        const int type = v.typeId();
+        nonString = nonString || type != QMetaType::QString;
+        if (type == QMetaType::Double)
+            number = fraction = true;
+        else if (type == QMetaType::LongLong)
+            number = true;
+        else
+            text = true;
+    }
+};
+
+ColumnType columnTypeFor(SqlType type, const ValueKinds &kinds)
 {
     switch (type) {
     case SqlType::Date:
@@ -820,25 +843,9 @@ ColumnType columnTypeFor(SqlType type, const QVector<QVector<QVariant>> &rows, i
     case SqlType::Unknown:
         break;
     }
-    bool anyText = false;
-    bool anyFloat = false;
-    bool anyNumber = false;
-    for (const QVector<QVariant> &row : rows) {
-        const QVariant &v = row[column];
-        if (!v.isValid())
-            continue;
-        if (v.typeId() == QMetaType::Double) {
-            anyFloat = true;
-            anyNumber = true;
-        } else if (v.typeId() == QMetaType::LongLong) {
-            anyNumber = true;
-        } else {
-            anyText = true;
-        }
-    }
-    if (type == SqlType::Unknown && (anyText || !anyNumber))
+    if (type == SqlType::Unknown && (kinds.text || !kinds.number))
         return ColumnType::Text;
-    return anyFloat ? ColumnType::Float : ColumnType::Integer;
+    return kinds.fraction ? ColumnType::Float : ColumnType::Integer;
 }
 
 } // namespace
@@ -858,6 +865,7 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
         checkDictionaryAccess(translation.objects);
 
     ResultSet result;
+    std::vector<ValueKinds> kinds(translation.columns.size());
     try {
         fillTableCalls(translation.tableCalls, values);
         Local::Statement statement = m_db.prepare(translation.sql);
@@ -866,8 +874,10 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
         std::vector<RepeatedValues> repeated(count);
         while (statement.step()) {
             QVector<QVariant> row(count);
-            for (int i = 0; i < count; ++i)
+            for (int i = 0; i < count; ++i) {
                 row[i] = typedValue(statement, i, translation.columns[i].type, &repeated[i]);
+                kinds[i].note(row[i]);
+            }
             result.rows.push_back(std::move(row));
         }
     } catch (const Local::SqliteError &error) {
@@ -882,8 +892,8 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
     }
     dropTableCalls(translation.tableCalls);
     for (int i = 0; i < translation.columns.size(); ++i) {
-        const ColumnType type = columnTypeFor(translation.columns[i].type, result.rows, i);
-        if (type == ColumnType::Text) {
+        const ColumnType type = columnTypeFor(translation.columns[i].type, kinds[i]);
+        if (type == ColumnType::Text && kinds[i].nonString) {
             for (QVector<QVariant> &row : result.rows) {
                 if (row[i].isValid() && row[i].typeId() != QMetaType::QString)
                     row[i] = row[i].typeId() == QMetaType::Double
