@@ -97,6 +97,11 @@ public:
     // The profile chosen in the profile box becomes the connection, after a question.
     void cmbProfileSelect(int index);
 
+    // --- Help
+    // Opens the help file beside the program; an error box when it is missing.
+    void ShowHelpContents();
+    void OpenWebSite();
+
     // Applies a skin by name: a Qt style, or a style sheet of the Skins folder.
     void SetSkin(const QString &name);
     QString ApplicationTitle() const { return m_applicationTitle; }
@@ -123,6 +128,8 @@ protected:
 
 private:
     void createCommands();
+    // "Содержание", "Сайт программы..." and "О программе..." of the "Помощь" menu.
+    void createHelpCommands();
     void createToolPanel();
     void createNavPanel();
     void createWorkArea();

@@ -118,9 +118,6 @@ void TMainForm::createCommands()
     // Commands of the menus that open dialogs of their own rather than lists.
     const std::pair<const char *, const char *> dialogs[] = {
         {"actPreferences", "Настройки..."},
-        {"actHelpContents", "Содержание"},
-        {"actWebSite", "Сайт программы..."},
-        {"actAbout", "О программе..."},
     };
     for (const auto &[name, caption] : dialogs) {
         auto *action = new QAction(QString::fromUtf8(caption), this);
@@ -132,6 +129,8 @@ void TMainForm::createCommands()
         });
         m_commands.insert(commandName, action);
     }
+
+    createHelpCommands();
 
     m_connectAction = new QAction(style()->standardIcon(QStyle::SP_DriveNetIcon),
                                   QStringLiteral("Подключиться..."), this);

@@ -216,6 +216,12 @@ QPixmap render(const Drawing &drawing, int size)
     return pixmap;
 }
 
+const QHash<int, Drawing> &allDrawings()
+{
+    static const QHash<int, Drawing> all = drawings();
+    return all;
+}
+
 } // namespace
 
 QIcon SharedPicture(int index)
@@ -223,14 +229,19 @@ QIcon SharedPicture(int index)
     static QHash<int, QIcon> icons;
     if (const auto found = icons.constFind(index); found != icons.constEnd())
         return *found;
-    static const QHash<int, Drawing> all = drawings();
     QIcon icon;
-    if (const auto drawing = all.constFind(index); drawing != all.constEnd()) {
+    if (const auto drawing = allDrawings().constFind(index); drawing != allDrawings().constEnd()) {
         icon.addPixmap(render(*drawing, 16));
         icon.addPixmap(render(*drawing, 32));
     }
     icons.insert(index, icon);
     return icon;
+}
+
+QPixmap DrawSharedPicture(int index, int size)
+{
+    const auto drawing = allDrawings().constFind(index);
+    return drawing != allDrawings().constEnd() ? render(*drawing, size) : QPixmap();
 }
 
 } // namespace Core
