@@ -5,6 +5,7 @@
 #include "LogPanel.h"
 #include "MainDM.h"
 #include "Pictures.h"
+#include "PreferencesForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -120,6 +121,7 @@ TMainForm::TMainForm(QWidget *parent)
     MainDM->SetMainWindow(this);
     ConfStore->SetWindowHost(this);
     ConfStore->LoadGlobals();
+    SetOpener(QStringLiteral("actPreferences"), [](const FormRequest &) { ShowPreferences(); });
 
     m_skinsFolder = QDir(MainDM->ProgramDir()).filePath(QStringLiteral("Skins"));
     buildSkinsMenu();
@@ -511,6 +513,13 @@ void TMainForm::ApplyWindowSettings(const WindowSettings &settings)
     setTrayEnabled(settings.Tray);
     m_extendedBorders = settings.ExtendedBorders;
     m_minimizingAnimation = settings.Minimizing;
+}
+
+void TMainForm::SetShellOptions(bool tray, bool extendedBorders, bool minimizingAnimation)
+{
+    setTrayEnabled(tray);
+    m_extendedBorders = extendedBorders;
+    m_minimizingAnimation = minimizingAnimation;
 }
 
 void TMainForm::setTrayEnabled(bool enabled)

@@ -81,6 +81,8 @@ public:
 
     WindowSettings TakeWindowSettings() override;
     void ApplyWindowSettings(const WindowSettings &settings) override;
+    // The options of the settings dialog: the tray icon and the skin's two options.
+    void SetShellOptions(bool tray, bool extendedBorders, bool minimizingAnimation);
 
     const QVector<StartForm> &StartForms() const { return m_startForms; }
 

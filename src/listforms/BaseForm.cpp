@@ -229,8 +229,10 @@ void TBaseForm::loadConfiguredColumns()
 
 bool TBaseForm::fillGrid()
 {
-    // The main connection is looked up each time: a reconnect replaces its session.
-    m_query.setSession(Core::MainDM->ucMain());
+    // The main connection is looked up each time: a reconnect replaces its session. A list
+    // over a local database was pointed at it by its opener.
+    if (!m_query.localDb())
+        m_query.setSession(Core::MainDM->ucMain());
     return VSTFillFromQuery(m_query, *m_vst, m_findFrame, true);
 }
 

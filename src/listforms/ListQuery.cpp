@@ -1,5 +1,7 @@
 #include "ListQuery.h"
 
+#include "local/SqliteDb.h"
+
 #include <QLocale>
 
 #include <stdexcept>
@@ -42,9 +44,32 @@ Oracle::BindList ListQuery::binds() const
 
 Oracle::ResultSet ListQuery::open()
 {
+    if (m_localDb)
+        return openLocal();
     if (!m_session)
         throw std::logic_error("list query opened without a session");
     return m_session->query(m_sql, binds());
+}
+
+Oracle::ResultSet ListQuery::openLocal()
+{
+    try {
+        Local::Statement statement = m_localDb->prepare(m_sql);
+        for (const TQueryParam &param : m_params)
+            statement.bind(QLatin1Char(':') + param.Name, BindValueOf(param.DataType, param.Value));
+        Oracle::ResultSet result;
+        for (int i = 0; i < statement.columnCount(); ++i)
+            result.columns.append({statement.columnName(i), Oracle::ColumnType::Text});
+        while (statement.step()) {
+            QVector<QVariant> row(result.columns.size());
+            for (int i = 0; i < row.size(); ++i)
+                row[i] = statement.value(i);
+            result.rows.append(row);
+        }
+        return result;
+    } catch (const Local::SqliteError &error) {
+        throw Oracle::OracleError(0, error.message());
+    }
 }
 
 QVariant BindValueOf(TFieldType type, const QVariant &value)

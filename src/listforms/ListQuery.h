@@ -6,6 +6,10 @@
 
 #include <functional>
 
+namespace Local {
+class SqliteDb;
+}
+
 namespace ListForms {
 
 // Whatever a grid is filled from: runs and returns the whole result. Server errors arrive as
@@ -24,7 +28,8 @@ struct TQueryParam
     QVariant Value; // invalid is NULL
 };
 
-// The query of a list: a text and its named parameters, run on an Oracle session. The filter
+// The query of a list: a text and its named parameters, run on an Oracle session, or on a local
+// database (the lists of connection profiles read the configuration database). The filter
 // rewrites the text and its F-parameters; the list form sets the opener's values.
 class ListQuery : public VSTQuerySource
 {
@@ -33,6 +38,10 @@ public:
 
     Oracle::Session *session() const { return m_session; }
     void setSession(Oracle::Session *session) { m_session = session; }
+    // A local database, once set, is where the query runs instead of the session. Its errors
+    // arrive as Oracle::OracleError with code 0 and SQLite's message, like a server's.
+    Local::SqliteDb *localDb() const { return m_localDb; }
+    void setLocalDb(Local::SqliteDb *db) { m_localDb = db; }
 
     const QString &sql() const { return m_sql; }
     void setSql(const QString &sql) { m_sql = sql; }
@@ -50,7 +59,10 @@ public:
     Oracle::ResultSet open() override;
 
 private:
+    Oracle::ResultSet openLocal();
+
     Oracle::Session *m_session;
+    Local::SqliteDb *m_localDb = nullptr;
     QString m_sql;
     QVector<TQueryParam> m_params;
 };

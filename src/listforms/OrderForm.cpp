@@ -15,37 +15,6 @@
 
 namespace ListForms {
 
-namespace {
-
-// The list query run on the configuration database instead of the Oracle connection.
-class ConfQuerySource : public VSTQuerySource
-{
-public:
-    explicit ConfQuerySource(const ListQuery &query) : m_query(query) {}
-
-    Oracle::ResultSet open() override
-    {
-        Local::Statement statement = Core::MainDM->ucConf().prepare(m_query.sql());
-        for (const TQueryParam &param : m_query.params())
-            statement.bind(QLatin1Char(':') + param.Name, BindValueOf(param.DataType, param.Value));
-        Oracle::ResultSet result;
-        for (int i = 0; i < statement.columnCount(); ++i)
-            result.columns.append({statement.columnName(i), Oracle::ColumnType::Text});
-        while (statement.step()) {
-            QVector<QVariant> row(result.columns.size());
-            for (int i = 0; i < row.size(); ++i)
-                row[i] = statement.value(i);
-            result.rows.append(row);
-        }
-        return result;
-    }
-
-private:
-    const ListQuery &m_query;
-};
-
-} // namespace
-
 TOrderForm::TOrderForm(QWidget *parent) : QDialog(parent), m_grid(new VSTGrid(this))
 {
     setObjectName(QStringLiteral("OrderForm"));
@@ -97,8 +66,8 @@ void TOrderForm::Load(int formId, const QVariantList &paramValues)
     for (qsizetype i = 0; i < params.size() && i < paramValues.size(); ++i)
         query.addParam(params[i].Name, params[i].DataType, paramValues.at(i));
     m_grid->vstModel().sortBy(0, Qt::AscendingOrder);
-    ConfQuerySource source(query);
-    VSTFillFromQuery(source, *m_grid, nullptr, true);
+    query.setLocalDb(&Core::MainDM->ucConf());
+    VSTFillFromQuery(query, *m_grid, nullptr, true);
 }
 
 void TOrderForm::MoveUp()
