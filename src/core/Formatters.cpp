@@ -221,9 +221,18 @@ QString ShortVersion(const QString &version)
     return text;
 }
 
+QString FileVersionText(const QString &buildVersion)
+{
+    // A version resource always holds four numbers; the build's version may give fewer.
+    QStringList numbers = buildVersion.split(QLatin1Char('.'));
+    while (numbers.size() < 4)
+        numbers << QStringLiteral("0");
+    return ShortVersion(numbers.join(QLatin1Char('.')));
+}
+
 QString GetFileVersion()
 {
-    return ShortVersion(QStringLiteral(QUVINTA_VERSION));
+    return FileVersionText(QStringLiteral(QUVINTA_VERSION));
 }
 
 QString RandomPassword()

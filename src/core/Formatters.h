@@ -51,6 +51,8 @@ QString RemoveChars(const QString &text, const QString &characters);
 // The program's version without trailing ".0" parts (at most two): 2.5.0.0 gives 2.5.
 QString GetFileVersion();
 QString ShortVersion(const QString &version);
+// The build's version (1.0.0) as four numbers (1.0.0.0), shortened as above (1.0).
+QString FileVersionText(const QString &buildVersion);
 
 // A 29-character password: a capital letter, then capitals, digits, "$", "_" and "#", drawn from
 // the system's random source.

@@ -13,9 +13,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -28,6 +30,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 
 #include <algorithm>
 #include <cmath>
@@ -68,23 +71,6 @@ Qt::WindowStates windowStateOf(const QString &name)
         return Qt::WindowMaximized;
     return Qt::WindowNoState;
 }
-
-// The placement commands of the "Окно" menu, in menu order.
-enum PlacementCommand {
-    Size800,
-    Size1024,
-    GoldenSection,
-    LeftTop,
-    RightTop,
-    LeftBottom,
-    RightBottom,
-    QuarterLeftTop,
-    QuarterRightTop,
-    QuarterLeftBottom,
-    QuarterRightBottom,
-    HalfTop,
-    HalfBottom,
-};
 
 } // namespace
 
@@ -202,10 +188,12 @@ void TMainForm::createToolPanel()
         "1 / 2 экрана - верх",
         "1 / 2 экрана - низ",
     };
-    for (int command = Size800; command <= HalfBottom; ++command) {
-        if (command == LeftTop || command == QuarterLeftTop || command == HalfTop)
+    for (int index = 0; index <= int(WindowPlacement::HalfBottom); ++index) {
+        const auto command = WindowPlacement(index);
+        if (command == WindowPlacement::LeftTop || command == WindowPlacement::QuarterLeftTop ||
+            command == WindowPlacement::HalfTop)
             windowMenu->addSeparator();
-        QAction *action = windowMenu->addAction(QString::fromUtf8(placements[command]));
+        QAction *action = windowMenu->addAction(QString::fromUtf8(placements[index]));
         connect(action, &QAction::triggered, this, [this, command] { placeWindow(command); });
     }
     toolPanel->addWidget(menuButton(QStringLiteral("Окно"), windowMenu, toolPanel));
@@ -557,56 +545,63 @@ void TMainForm::changeEvent(QEvent *event)
         hide();
 }
 
-void TMainForm::placeWindow(int command)
+QRect PlacedBounds(WindowPlacement command, const QRect &window, const QSize &screen)
 {
-    setWindowState(Qt::WindowNoState);
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QRect bounds(pos(), size());
+    QRect bounds = window;
     const int halfHeight = screen.height() / 2;
     const int halfWidth = screen.width() / 2;
     switch (command) {
-    case Size800:
+    case WindowPlacement::Size800:
         bounds.setSize({800, 600});
         break;
-    case Size1024:
+    case WindowPlacement::Size1024:
         bounds.setSize({1024, 768});
         break;
-    case GoldenSection:
+    case WindowPlacement::GoldenSection:
         bounds.setWidth(static_cast<int>(std::lround(bounds.height() * 1.618)));
         break;
-    case LeftTop:
+    case WindowPlacement::LeftTop:
         bounds.moveTopLeft({0, 0});
         break;
-    case RightTop:
+    case WindowPlacement::RightTop:
         bounds.moveTopLeft({screen.width() - bounds.width(), 0});
         break;
-    case LeftBottom:
+    case WindowPlacement::LeftBottom:
         bounds.moveTopLeft({0, screen.height() - bounds.height()});
         break;
-    case RightBottom:
+    case WindowPlacement::RightBottom:
         bounds.moveTopLeft({screen.width() - bounds.width(), screen.height() - bounds.height()});
         break;
-    case QuarterLeftTop:
+    case WindowPlacement::QuarterLeftTop:
         bounds = QRect(0, 0, halfWidth, halfHeight);
         break;
-    case QuarterRightTop:
+    case WindowPlacement::QuarterRightTop:
         bounds = QRect(halfWidth, 0, halfWidth, halfHeight);
         break;
-    case QuarterLeftBottom:
+    case WindowPlacement::QuarterLeftBottom:
         bounds = QRect(0, halfHeight, halfWidth, halfHeight);
         break;
-    case QuarterRightBottom:
+    case WindowPlacement::QuarterRightBottom:
         bounds = QRect(halfWidth, halfHeight, halfWidth, halfHeight);
         break;
-    case HalfTop:
+    case WindowPlacement::HalfTop:
         bounds = QRect(0, 0, screen.width(), halfHeight);
         break;
-    case HalfBottom:
+    case WindowPlacement::HalfBottom:
         bounds = QRect(0, halfHeight, screen.width(), halfHeight);
         break;
-    default:
-        return;
     }
+    return bounds;
+}
+
+void TMainForm::placeWindow(WindowPlacement command)
+{
+    setWindowState(Qt::WindowNoState);
+    const QRect bounds = PlacedBounds(command, QRect(pos(), size()),
+                                      QGuiApplication::primaryScreen()->geometry().size());
+    // A quarter or a half of a small screen is less than the window's usual minimum; the
+    // command asked for that size, so the minimum gives way.
+    setMinimumSize(minimumSize().boundedTo(bounds.size()));
     move(bounds.topLeft());
     resize(bounds.size());
 }
@@ -622,14 +617,36 @@ void TMainForm::buildSkinsMenu()
         names << QFileInfo(sheet).completeBaseName();
     names.sort(Qt::CaseInsensitive);
     names.removeDuplicates();
+
+    // A menu cannot break its columns where it is told to, so the skins stand in a grid of
+    // columns of SkinsPerColumn entries that the menu carries as one item.
     m_skinsMenu->clear();
-    for (const QString &name : names) {
-        QAction *item = m_skinsMenu->addAction(name);
-        connect(item, &QAction::triggered, this, [this, name] {
+    auto *columns = new QWidget(m_skinsMenu);
+    columns->setObjectName(QStringLiteral("SkinColumns"));
+    columns->setStyleSheet(QStringLiteral(
+        "QPushButton { text-align: left; padding: 3px 16px; border: none; }"
+        "QPushButton:hover, QPushButton:focus { background: palette(highlight);"
+        " color: palette(highlighted-text); }"));
+    auto *grid = new QGridLayout(columns);
+    grid->setContentsMargins(2, 2, 2, 2);
+    grid->setSpacing(0);
+    grid->setAlignment(Qt::AlignTop);
+    for (int i = 0; i < names.size(); ++i) {
+        const QString name = names.at(i);
+        auto *item = new QPushButton(name, columns);
+        item->setFlat(true);
+        item->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(item, &QPushButton::clicked, this, [this, name] {
+            m_skinsMenu->hide();
             SetSkin(name);
             ConfStore->SetValue(QStringLiteral("Application"), QStringLiteral("SkinName"), name);
         });
+        grid->addWidget(item, i % SkinsPerColumn, i / SkinsPerColumn);
     }
+    auto *holder = new QWidgetAction(m_skinsMenu);
+    holder->setDefaultWidget(columns);
+    m_skinsMenu->addAction(holder);
+
     // The style in use, spelled as the menu lists it.
     const QString current = QApplication::style()->name();
     const auto listed = std::find_if(names.cbegin(), names.cend(), [&](const QString &name) {

@@ -32,6 +32,26 @@ struct StartForm
     int Number = -1;
 };
 
+// The placement commands of the "Окно" menu, in menu order.
+enum class WindowPlacement {
+    Size800,
+    Size1024,
+    GoldenSection,
+    LeftTop,
+    RightTop,
+    LeftBottom,
+    RightBottom,
+    QuarterLeftTop,
+    QuarterRightTop,
+    QuarterLeftBottom,
+    QuarterRightBottom,
+    HalfTop,
+    HalfBottom,
+};
+
+// The window's bounds after a placement command on a screen of the given full size.
+QRect PlacedBounds(WindowPlacement command, const QRect &window, const QSize &screen);
+
 // Opens a command's form: activates its tab when open, else creates the form and docks it with
 // ShowInTab. Each subsystem installs the openers of its commands.
 using FormOpener = std::function<void(const FormRequest &request)>;
@@ -104,6 +124,9 @@ public:
     void ShowHelpContents();
     void OpenWebSite();
 
+    // The skins menu starts a new column after this many skins.
+    static constexpr int SkinsPerColumn = 20;
+
     // Applies a skin by name: a Qt style, or a style sheet of the Skins folder.
     void SetSkin(const QString &name);
     QString ApplicationTitle() const { return m_applicationTitle; }
@@ -147,7 +170,7 @@ private:
     void connectFromProfile(const QString &password);
     void closeTabForm(int index);
     void afterTabsChanged();
-    void placeWindow(int command);
+    void placeWindow(WindowPlacement command);
     void setTrayEnabled(bool enabled);
     void showTabMenu(const QPoint &position);
 

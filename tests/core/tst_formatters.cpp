@@ -344,7 +344,7 @@ private slots:
 
     void programVersionComesFromTheBuild()
     {
-        QCOMPARE(GetFileVersion(), ShortVersion(QStringLiteral(QUVINTA_VERSION)));
+        QCOMPARE(GetFileVersion(), FileVersionText(QStringLiteral(QUVINTA_VERSION)));
         QVERIFY(!GetFileVersion().isEmpty());
     }
 
