@@ -242,17 +242,11 @@ ValueKind valueKindOf(const QVariant &value)
     }
 }
 
-char *ByteWriter::room(qsizetype count)
+void ByteWriter::grow(qsizetype count)
 {
-    if (m_used + count > m_out.size())
-        m_out.resize(std::max(m_out.size() * 2, m_used + count + 4096));
-    return m_out.data() + m_used;
-}
-
-void ByteWriter::write(const char *bytes, qsizetype count)
-{
-    std::memcpy(room(count), bytes, size_t(count));
-    m_used += count;
+    m_out.resize(std::max(m_out.size() * 2, m_used + count + 4096));
+    m_data = m_out.data();
+    m_capacity = m_out.size();
 }
 
 void Utf8Sink::append(QStringView text)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <cstring>
+
 // Value texts for the grid's hot paths (search text, export), where a list of 100 000 rows
 // converts a million values: the general QLocale formatting and temporary strings are kept out.
 namespace ListForms::Internal {
@@ -42,19 +44,35 @@ private:
 class ByteWriter
 {
 public:
-    explicit ByteWriter(QByteArray &out) : m_out(out), m_used(out.size()) {}
+    explicit ByteWriter(QByteArray &out)
+        : m_out(out), m_data(out.data()), m_used(out.size()), m_capacity(out.size())
+    {
+    }
     qsizetype size() const { return m_used; }
     // Room for count more bytes; commit(end) then records how far they were written.
-    char *room(qsizetype count);
-    void commit(const char *end) { m_used = end - m_out.constData(); }
-    void write(const char *bytes, qsizetype count);
+    char *room(qsizetype count)
+    {
+        if (m_used + count > m_capacity)
+            grow(count);
+        return m_data + m_used;
+    }
+    void commit(const char *end) { m_used = end - m_data; }
+    void write(const char *bytes, qsizetype count)
+    {
+        std::memcpy(room(count), bytes, size_t(count));
+        m_used += count;
+    }
     void truncate(qsizetype size) { m_used = size; }
-    const char *data() const { return m_out.constData(); }
+    const char *data() const { return m_data; }
     void finish() { m_out.truncate(m_used); }
 
 private:
+    void grow(qsizetype count);
+
     QByteArray &m_out;
+    char *m_data;
     qsizetype m_used;
+    qsizetype m_capacity;
 };
 
 // UTF-8, case-folded when fold is set; the array is trimmed when the sink goes.

@@ -123,8 +123,11 @@ void writeGridText(const VSTGrid &grid, QChar separator, Text &out)
         out.appendAscii("\r\n", 2);
     };
     appendLine([&](int column) { out.append(model.column(column).Caption); });
-    for (int node : model.shownNodes())
-        appendLine([&](int column) { model.appendCellText(out, node, column); });
+    const QVector<int> nodes = model.shownNodes();
+    for (qsizetype k = 0; k < nodes.size(); ++k) {
+        model.prefetchAhead(nodes, k);
+        appendLine([&](int column) { model.appendCellText(out, nodes[k], column); });
+    }
 }
 
 QString htmlEscaped(const QString &text)
