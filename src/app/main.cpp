@@ -3,6 +3,7 @@
 #include "core/MainForm.h"
 #include "core/QvConf.h"
 #include "listforms/BaseForm.h"
+#include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
 #include "oracle/Session.h"
 
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     ListForms::RegisterPlainLists(*mainForm);
+    ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
