@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "ProgramLinks.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -12,38 +13,41 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Core {
 
 namespace {
 
 const QString ProgramName = QStringLiteral("Quvinta for Oracle");
 
-// The program's database picture on a blue band, with its name beside it.
+// The program's database picture on a blue band, with its name beside it; the band is as wide
+// as the name needs at the fonts of the machine.
 QPixmap drawBanner(const QFont &baseFont)
 {
-    const QSize size(400, 96);
+    const int height = 96;
+    const int pictureSize = 64;
+    const int margin = (height - pictureSize) / 2;
+    QFont title = baseFont;
+    title.setBold(true);
+    title.setPixelSize(28);
+    const int textLeft = 2 * margin + pictureSize;
+    const int textWidth = QFontMetrics(title).horizontalAdvance(ProgramName);
+    const QSize size(std::max(400, textLeft + textWidth + 2 * margin), height);
+
     QPixmap banner(size);
     QPainter painter(&banner);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-
     QLinearGradient band(0, 0, size.width(), size.height());
     band.setColorAt(0, QColor(28, 58, 110));
     band.setColorAt(1, QColor(70, 120, 185));
     painter.fillRect(banner.rect(), band);
-
-    const int pictureSize = 64;
-    const int margin = (size.height() - pictureSize) / 2;
-    painter.drawPixmap(margin + 4, margin, DrawSharedPicture(15, pictureSize));
-
-    QFont title = baseFont;
-    title.setBold(true);
-    title.setPixelSize(30);
+    painter.drawPixmap(margin, margin, DrawSharedPicture(15, pictureSize));
     painter.setFont(title);
     painter.setPen(Qt::white);
-    const QRect textArea(2 * margin + pictureSize + 12, 0,
-                         size.width() - (2 * margin + pictureSize + 12), size.height());
-    painter.drawText(textArea, Qt::AlignLeft | Qt::AlignVCenter, ProgramName);
+    painter.drawText(QRect(textLeft, 0, size.width() - textLeft, height),
+                     Qt::AlignLeft | Qt::AlignVCenter, ProgramName);
     return banner;
 }
 
