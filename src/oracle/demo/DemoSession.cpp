@@ -755,14 +755,17 @@ void RepeatedValues::counted(bool hit)
 QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
                     RepeatedValues *repeated)
 {
-    sqlite3_stmt *handle = statement.handle();
-    const int storage = sqlite3_column_type(handle, column);
+    // One call for the cell, then its parts without a call to the connection each: every
+    // column call takes the connection's lock, and a big result reads millions of cells. The
+    // cell is read on this connection's thread only, which is what makes that safe.
+    sqlite3_value *cell = sqlite3_column_value(statement.handle(), column);
+    const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL)
         return QVariant();
     switch (type) {
     case SqlType::Date:
         if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT) {
-            const double julian = sqlite3_column_double(handle, column);
+            const double julian = sqlite3_value_double(cell);
             return repeated ? repeated->date(julian) : fromJulian(julian);
         }
         return QDateTime::fromString(statement.textValue(column), Qt::ISODate);
@@ -772,22 +775,22 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
         return statement.textValue(column).toUpper();
     case SqlType::Text:
         if (storage == SQLITE_FLOAT) {
-            const double v = sqlite3_column_double(handle, column);
+            const double v = sqlite3_value_double(cell);
             return std::floor(v) == v && std::fabs(v) < 9e15
                        ? QString::number(static_cast<qlonglong>(v))
                        : QString::number(v, 'g', 15);
         }
         if (repeated && storage == SQLITE_TEXT) {
-            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_column_text(handle, column));
-            return repeated->text(utf8, sqlite3_column_bytes(handle, column));
+            const auto *utf8 = reinterpret_cast<const char *>(sqlite3_value_text(cell));
+            return repeated->text(utf8, sqlite3_value_bytes(cell));
         }
         return statement.textValue(column);
     case SqlType::Number:
     case SqlType::Unknown:
         if (storage == SQLITE_INTEGER)
-            return QVariant(static_cast<qlonglong>(sqlite3_column_int64(handle, column)));
+            return QVariant(static_cast<qlonglong>(sqlite3_value_int64(cell)));
         if (storage == SQLITE_FLOAT) {
-            const double v = sqlite3_column_double(handle, column);
+            const double v = sqlite3_value_double(cell);
             if (std::floor(v) == v && std::fabs(v) < 9e15)
                 return QVariant(static_cast<qlonglong>(v));
             return QVariant(v);
