@@ -159,10 +159,9 @@ bool VSTGrid::eventFilter(QObject *watched, QEvent *event)
 
 // The view's own way lays every sampled cell out through the delegate, which makes fitting a
 // big list's columns cost as much as loading it. Here the sampled texts are ranked by the
-// advances of their characters, and only the widest few go through the delegate for the
-// exact width. The rows
-// sampled are the view's choice: the shown part first, then the rows around it, up to the
-// header's precision. Trees, with their indentation, keep the view's way.
+// advances of their characters, and only the widest few go through the delegate for the exact
+// width. The rows sampled are the view's choice: the shown part first, then the rows around
+// it, up to the header's precision. Trees, with their indentation, keep the view's way.
 int VSTGrid::sizeHintForColumn(int column) const
 {
     const int rows = m_model->rowCount();
@@ -173,8 +172,8 @@ int VSTGrid::sizeHintForColumn(int column) const
     const int precision = header()->resizeContentsPrecision();
     const QModelIndex top = indexAt(QPoint(0, 0));
     const QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
-    int first = top.isValid() ? top.row() : 0;
-    int last = bottom.isValid() ? bottom.row() : (top.isValid() ? rows - 1 : -1);
+    const int first = top.isValid() ? top.row() : 0;
+    const int last = bottom.isValid() ? bottom.row() : (top.isValid() ? rows - 1 : -1);
     const int shownRows = last >= first ? last - first + 1 : 0;
     const int limit = precision < 0 ? rows : (precision == 0 ? shownRows : precision);
 
