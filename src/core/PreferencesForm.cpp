@@ -32,27 +32,16 @@ const QString Interface = QStringLiteral("Interface");
 const QString AnimEffects = QStringLiteral("AnimEffects");
 const QString Jobs = QStringLiteral("Jobs");
 
-// Page tabs standing at the left, each 140 pixels long and 23 wide, whatever the captions.
-class SideTabBar : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        const QSize fitted = QTabBar::tabSizeHint(index);
-        return {std::max(23, fitted.width()), std::max(140, fitted.height())};
-    }
-};
-
+// Page tabs standing at the left with rotated captions, all of them in view: the dialog grows
+// to the tabs' length rather than scrolling through them.
 class SideTabWidget : public QTabWidget
 {
 public:
     explicit SideTabWidget(QWidget *parent) : QTabWidget(parent)
     {
-        setTabBar(new SideTabBar(this));
         setTabPosition(QTabWidget::West);
+        tabBar()->setUsesScrollButtons(false);
+        tabBar()->setExpanding(false);
     }
 };
 
