@@ -83,7 +83,8 @@ const QVector<ReleaseRule> Releases = {
     {Kind::Form, 1064, 3, Below10},
     {Kind::Form, 1073, 0, From10},
     {Kind::Form, 1074, 0, Below10},
-    // The connection profile lists read the configuration database, not the server.
+    // The connection profile lists read the configuration database, not the server: they are
+    // checked by configurationLists.
     {Kind::Form, 1057, 0, {}},
     {Kind::Form, 1076, 0, {}},
     {Kind::DataSet, 1067, 0, From10},
@@ -137,6 +138,8 @@ private slots:
     void filterPresets();
     void standaloneDataSets_data();
     void standaloneDataSets();
+    void configurationLists_data();
+    void configurationLists();
 
 private:
     Oracle::ResultSet run(const QString &release, User user, const ListQuery &query);
@@ -304,6 +307,44 @@ void TestCatalogContent::standaloneDataSets()
     } catch (const Oracle::OracleError &error) {
         QFAIL(qPrintable(error.text() + QStringLiteral("\n") + query.sql()));
     }
+}
+
+void TestCatalogContent::configurationLists_data()
+{
+    QTest::addColumn<int>("formId");
+    QTest::addColumn<QStringList>("readByName");
+    QTest::newRow("profiles") << 1057 << QStringList({"ID", "Name", "DisplayName"});
+    QTest::newRow("profile order") << 1076 << QStringList({"ID"});
+}
+
+void TestCatalogContent::configurationLists()
+{
+    QFETCH(int, formId);
+    QFETCH(QStringList, readByName);
+
+    Local::SqliteDb conf;
+    conf.open(qEnvironmentVariable("QUVINTA_EMPTY_CONFIG"), Local::SqliteDb::Mode::ReadOnly);
+    TCatalogReads reads(m_catalog);
+    VSTGrid grid;
+    ListQuery query;
+    reads.PrepareGrid(formId, 1, nullptr, query, grid);
+    query.setLocalDb(&conf);
+    Oracle::ResultSet result;
+    try {
+        result = query.open();
+    } catch (const Oracle::OracleError &error) {
+        QFAIL(qPrintable(error.text() + QStringLiteral("\n") + query.sql()));
+    }
+    QStringList missing;
+    for (const TVSTColumn &column : grid.vstModel().columns()) {
+        if (result.columnIndex(column.FieldName) < 0)
+            missing << column.FieldName;
+    }
+    QVERIFY2(missing.isEmpty(),
+             qPrintable(QStringLiteral("columns without a result column: ") +
+                        missing.join(QStringLiteral(", "))));
+    for (const QString &name : std::as_const(readByName))
+        QVERIFY2(result.columnIndex(name) >= 0, qPrintable(name));
 }
 
 QTEST_MAIN(TestCatalogContent)
