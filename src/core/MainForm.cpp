@@ -90,6 +90,7 @@ TMainForm::TMainForm(QWidget *parent)
     createNavPanel();
     createWorkArea();
     createStatusBar();
+    createTrayMenu();
 
     m_logPanel = new LogPanel(MainDM->Log(), this);
     connect(m_logPanel, &LogPanel::closeRequested, this,
@@ -510,28 +511,42 @@ void TMainForm::SetShellOptions(bool tray, bool extendedBorders, bool minimizing
     m_minimizingAnimation = minimizingAnimation;
 }
 
+void TMainForm::createTrayMenu()
+{
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("pmTray"));
+    connect(m_trayMenu->addAction(QStringLiteral("Открыть")), &QAction::triggered, this,
+            &TMainForm::showFromTray);
+    connect(m_trayMenu->addAction(QStringLiteral("Скрыть")), &QAction::triggered, this,
+            &QWidget::hide);
+    m_trayMenu->addSeparator();
+    // The window is hidden in the tray, and closing a hidden window does not end the program
+    // by itself.
+    connect(m_trayMenu->addAction(QStringLiteral("Выход")), &QAction::triggered, this, [this] {
+        if (close())
+            QCoreApplication::exit(0);
+    });
+}
+
+void TMainForm::showFromTray()
+{
+    // Back to the state it had before it was minimized, maximized included.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    activateWindow();
+}
+
 void TMainForm::setTrayEnabled(bool enabled)
 {
     m_trayEnabled = enabled;
     if (enabled && !m_tray && QSystemTrayIcon::isSystemTrayAvailable()) {
         m_tray = new QSystemTrayIcon(windowIcon(), this);
         m_tray->setToolTip(WindowCaption);
-        auto *menu = new QMenu(this);
-        const auto restore = [this] {
-            showNormal();
-            activateWindow();
-        };
-        connect(menu->addAction(QStringLiteral("Открыть")), &QAction::triggered, this, restore);
-        connect(menu->addAction(QStringLiteral("Скрыть")), &QAction::triggered, this,
-                &QWidget::hide);
-        menu->addSeparator();
-        connect(menu->addAction(QStringLiteral("Выход")), &QAction::triggered, this,
-                &QWidget::close);
-        m_tray->setContextMenu(menu);
+        m_tray->setContextMenu(m_trayMenu);
         connect(m_tray, &QSystemTrayIcon::activated, this,
-                [restore](QSystemTrayIcon::ActivationReason reason) {
+                [this](QSystemTrayIcon::ActivationReason reason) {
                     if (reason == QSystemTrayIcon::Trigger)
-                        restore();
+                        showFromTray();
                 });
     }
     if (m_tray)

@@ -142,6 +142,7 @@ public:
     QMenu *StartMenu() const { return m_startMenu; }
     QMenu *FormsMenu() const { return m_formsMenu; }
     QMenu *SkinsMenu() const { return m_skinsMenu; }
+    QMenu *TrayMenu() const { return m_trayMenu; }
     QWidget *NavPanel() const { return m_navPanel; }
     LogPanel *LogView() const { return m_logPanel; }
     QAction *actNavPanel() const { return m_navPanelAction; }
@@ -171,6 +172,8 @@ private:
     void closeTabForm(int index);
     void afterTabsChanged();
     void placeWindow(WindowPlacement command);
+    void createTrayMenu();
+    void showFromTray();
     void setTrayEnabled(bool enabled);
     void showTabMenu(const QPoint &position);
 
@@ -208,6 +211,7 @@ private:
     LogPanel *m_logPanel = nullptr;
     QVector<QLabel *> m_statusPanels;
     QSystemTrayIcon *m_tray = nullptr;
+    QMenu *m_trayMenu = nullptr;
 };
 
 // The main window while it exists.

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -132,6 +133,10 @@ private slots:
 
     void skinsMenuColumns();
     void choosingASkinStoresIt();
+
+    void trayMenu();
+    void trayOpenRestoresTheMaximizedWindow();
+    void trayExitEndsTheProgramFromTheTray();
 };
 
 void TestWindowShell::helpMenuOrder()
@@ -447,6 +452,61 @@ void TestWindowShell::choosingASkinStoresIt()
                  .GetValue(QStringLiteral("Application"), QStringLiteral("SkinName"))
                  .toString(),
              QStringLiteral("Night"));
+}
+
+void TestWindowShell::trayMenu()
+{
+    Console console;
+    TMainForm form;
+    QStringList lines;
+    for (const QAction *action : form.TrayMenu()->actions())
+        lines << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(lines, QStringList({"Открыть", "Скрыть", "-", "Выход"}));
+}
+
+void TestWindowShell::trayOpenRestoresTheMaximizedWindow()
+{
+    Console console;
+    TMainForm form;
+    form.showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QList<QAction *> tray = form.TrayMenu()->actions();
+
+    tray.at(1)->trigger(); // "Скрыть"
+    QVERIFY(form.isHidden());
+    tray.at(0)->trigger(); // "Открыть"
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowState(), Qt::WindowMaximized);
+
+    // A window minimized to the tray comes back as it was before.
+    form.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    form.hide();
+    tray.at(0)->trigger();
+    QVERIFY(form.isVisible());
+    QCOMPARE(form.windowState(), Qt::WindowMaximized);
+}
+
+void TestWindowShell::trayExitEndsTheProgramFromTheTray()
+{
+    Console console;
+    TMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QAction *hide = form.TrayMenu()->actions().at(1);
+    QAction *exit = form.TrayMenu()->actions().at(3);
+    hide->trigger();
+    QVERIFY(form.isHidden());
+    form.actLogPanel()->setChecked(false);
+
+    // The window is closed while hidden, and the program's event loop ends all the same.
+    QEventLoop program;
+    QTimer::singleShot(0, exit, &QAction::trigger);
+    QTimer::singleShot(5000, &program, [&program] { program.exit(1); });
+    QCOMPARE(program.exec(), 0);
+    // Closing saved the configuration.
+    QCOMPARE(console.confRows(QStringLiteral("SELECT Value FROM Params WHERE ProfilID IS NULL"
+                                             " AND Section = 'MainForm' AND Name = 'LogPanel'")),
+             QStringList(QStringLiteral("False")));
 }
 
 QTEST_MAIN(TestWindowShell)
