@@ -1,5 +1,6 @@
 #include "MainWindowFixtures.h"
 
+#include "core/ConnForm.h"
 #include "core/MainForm.h"
 #include "core/PreferencesForm.h"
 #include "listforms/InputValueForm.h"
@@ -653,6 +654,9 @@ void TestSettings::reorderStoresTheOrderAndRefillsTheBox()
     QCOMPARE(profileBoxTexts(form), QStringList({"HR@T1", "SYSTEM@T1", "Скотт"}));
     QCOMPARE(form.cmbProfile()->currentText(), QStringLiteral("SYSTEM@T1"));
     QCOMPARE(listedNames(*list), QStringList({"HR@T1", "SYSTEM@T1", "SCOTT@T1"}));
+    Core::TConnForm connForm(Core::TConnForm::Kind::Full);
+    QVERIFY(connForm.FillProfiles());
+    QCOMPARE(comboTexts(connForm.cmbProfile()), QStringList({"HR@T1", "SYSTEM@T1", "Скотт"}));
 
     // A profile created by connecting has no place yet: the next time the box is filled it
     // comes first.
