@@ -37,7 +37,8 @@ const QString Jobs = QStringLiteral("Jobs");
 class SideTabWidget : public QTabWidget
 {
 public:
-    explicit SideTabWidget(QWidget *parent) : QTabWidget(parent)
+    explicit SideTabWidget(QWidget *parent)
+        : QTabWidget(parent)
     {
         setTabPosition(QTabWidget::West);
         tabBar()->setUsesScrollButtons(false);
@@ -96,13 +97,10 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
     for (QCheckBox *box : {m_tray, m_extendedBorders, m_minimizing, m_grantCreateSession,
                            m_grantExecDbmsJob, m_changePassword, m_jobsLogEnable})
         connect(box, &QCheckBox::toggled, this, &TPreferencesForm::controlChanged);
-    connect(m_startForm, &QComboBox::currentIndexChanged, this,
-            &TPreferencesForm::controlChanged);
+    connect(m_startForm, &QComboBox::currentIndexChanged, this, &TPreferencesForm::controlChanged);
     connect(m_jobsLogName, &QLineEdit::textChanged, this, &TPreferencesForm::controlChanged);
-    connect(m_jobsLogEnable, &QCheckBox::toggled, this,
-            &TPreferencesForm::jobsLogEnableChanged);
-    connect(m_jobsLogBrowse, &QToolButton::clicked, this,
-            &TPreferencesForm::BrowseJobsLogName);
+    connect(m_jobsLogEnable, &QCheckBox::toggled, this, &TPreferencesForm::jobsLogEnableChanged);
+    connect(m_jobsLogBrowse, &QToolButton::clicked, this, &TPreferencesForm::BrowseJobsLogName);
     jobsLogEnableChanged();
 }
 
@@ -211,8 +209,7 @@ void TPreferencesForm::Load()
     m_grantExecDbmsJob->setChecked(profileFlag(Jobs, "GrantExecDbmsJob"));
     m_changePassword->setChecked(profileFlag(Jobs, "ChangePass"));
     m_jobsLogEnable->setChecked(profileFlag(Jobs, "LogEnable"));
-    m_jobsLogName->setText(
-        TQvConf::ToText(ConfStore->GetValue(Jobs, QStringLiteral("LogName"))));
+    m_jobsLogName->setText(TQvConf::ToText(ConfStore->GetValue(Jobs, QStringLiteral("LogName"))));
     const int startForm =
         TQvConf::ToText(ConfStore->GetValue(Application, QStringLiteral("StartForm"))).toInt();
 

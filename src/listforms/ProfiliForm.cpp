@@ -31,10 +31,10 @@ QString nodeText(const VSTModel &model, int node, const char *column)
 // would otherwise reach either of the two.
 bool captionTaken(const QString &text, const QVariant &id)
 {
-    Local::Statement count = Core::MainDM->ucConf().prepare(QStringLiteral(
-        "SELECT COUNT(*) FROM Profiles"
-        " WHERE (DisplayName = :1 OR (IFNULL(DisplayName, '') = '' AND Name = :1))"
-        "   AND ID <> :2"));
+    Local::Statement count = Core::MainDM->ucConf().prepare(
+        QStringLiteral("SELECT COUNT(*) FROM Profiles"
+                       " WHERE (DisplayName = :1 OR (IFNULL(DisplayName, '') = '' AND Name = :1))"
+                       "   AND ID <> :2"));
     count.bind(QStringLiteral(":1"), text);
     count.bind(QStringLiteral(":2"), id);
     return count.step() && count.intValue(0) > 0;
@@ -48,8 +48,7 @@ TProfiliForm::TProfiliForm(QWidget *parent)
     , m_actReorder(new QAction(QStringLiteral("Изменить порядок в выпадающем списке..."), this))
     , m_actDelete(new QAction(QStringLiteral("Удалить"), this))
 {
-    connect(m_actZadOtobrImya, &QAction::triggered, this,
-            &TProfiliForm::actZadOtobrImyaExecute);
+    connect(m_actZadOtobrImya, &QAction::triggered, this, &TProfiliForm::actZadOtobrImyaExecute);
     connect(m_actReorder, &QAction::triggered, this, &TProfiliForm::actReorderExecute);
     connect(m_actDelete, &QAction::triggered, this, &TProfiliForm::actDeleteExecute);
 
@@ -134,11 +133,10 @@ void TProfiliForm::actDeleteExecute()
     const QVector<int> nodes = VST()->selectedNodes();
     if (nodes.isEmpty())
         return;
-    const QString what =
-        nodes.size() == 1
-            ? QStringLiteral("профиль <font color=red>") + nodeText(model, nodes.first(), "Name") +
-                  QStringLiteral("</font> ")
-            : QStringLiteral("выбранные профили");
+    const QString what = nodes.size() == 1 ? QStringLiteral("профиль <font color=red>") +
+                                                 nodeText(model, nodes.first(), "Name") +
+                                                 QStringLiteral("</font> ")
+                                           : QStringLiteral("выбранные профили");
     if (Core::AskYesNo(QStringLiteral("Вы уверены, что хотите удалить ") + what +
                        QStringLiteral("?")) != Core::TDialogForm::ResultYes)
         return;
@@ -151,8 +149,8 @@ void TProfiliForm::actDeleteExecute()
         const QVariant id = VSTGetNodeValue(model, node, QStringLiteral("ID"));
         try {
             Local::Transaction transaction(conf);
-            for (const char *sql : {"DELETE FROM Params WHERE ProfilID = :1",
-                                    "DELETE FROM Profiles WHERE ID = :1"}) {
+            for (const char *sql :
+                 {"DELETE FROM Params WHERE ProfilID = :1", "DELETE FROM Profiles WHERE ID = :1"}) {
                 Local::Statement statement = conf.prepare(QLatin1String(sql));
                 statement.bind(1, id);
                 statement.step();

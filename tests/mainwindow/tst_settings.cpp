@@ -142,6 +142,7 @@ private slots:
     void displayName_data();
     void displayName();
     void reorderStoresTheOrderAndRefillsTheBox();
+    void databaseErrorsAreShownAndTheListStaysOpen();
 };
 
 void TestSettings::serviceMenuCommandsOpenTheirWindows()
@@ -198,11 +199,12 @@ void TestSettings::checkBoxesLoadAndSave_data()
                                     << "ChangePass" << true;
     QTest::newRow("action log") << "cbJobsLogEnable" << false << "Jobs"
                                 << "LogEnable" << true;
-    QTest::newRow("tray") << "cbTray" << true << "Application" << "Tray" << true;
+    QTest::newRow("tray") << "cbTray" << true << "Application"
+                          << "Tray" << true;
     QTest::newRow("extended borders") << "cbExtendedBorders" << true << "Interface"
                                       << "ExtendedBorders" << true;
-    QTest::newRow("minimizing") << "cbMinimizing" << true << "AnimEffects" << "Minimizing"
-                                << true;
+    QTest::newRow("minimizing") << "cbMinimizing" << true << "AnimEffects"
+                                << "Minimizing" << true;
 }
 
 void TestSettings::checkBoxesLoadAndSave()
@@ -361,11 +363,15 @@ void TestSettings::startFormChoices_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("storedAfter");
 
-    QTest::newRow("AWR snapshots on 19") << "19.0.0.0.0" << 30 << "Снимки AWR" << "30";
+    QTest::newRow("AWR snapshots on 19") << "19.0.0.0.0" << 30 << "Снимки AWR"
+                                         << "30";
     // Not offered on release 9: none is selected, and applying stores none.
-    QTest::newRow("AWR snapshots on 9.2") << "9.2.0.8.0" << 30 << "Нет" << "0";
-    QTest::newRow("a number no entry has") << "19.0.0.0.0" << 999 << "Нет" << "0";
-    QTest::newRow("none") << "19.0.0.0.0" << 0 << "Нет" << "0";
+    QTest::newRow("AWR snapshots on 9.2") << "9.2.0.8.0" << 30 << "Нет"
+                                          << "0";
+    QTest::newRow("a number no entry has") << "19.0.0.0.0" << 999 << "Нет"
+                                           << "0";
+    QTest::newRow("none") << "19.0.0.0.0" << 0 << "Нет"
+                          << "0";
 }
 
 void TestSettings::startFormChoices()
@@ -408,8 +414,7 @@ void TestSettings::startFormChoices()
     QCOMPARE(shown, selected);
     QCOMPARE(shownNumber, storedAfter.toInt());
     // No row is the default, none.
-    const QString storedNow =
-        console.storedProfileValue("SYSTEM@T1", "Application", "StartForm");
+    const QString storedNow = console.storedProfileValue("SYSTEM@T1", "Application", "StartForm");
     QCOMPARE(storedNow.isEmpty() ? QStringLiteral("0") : storedNow, storedAfter);
 }
 
@@ -429,8 +434,7 @@ void TestSettings::profilesListReadsTheConfigurationDatabase()
     QCOMPARE(list->windowTitle(), ProfilesCaption);
     QCOMPARE(list->FormKey(), QStringLiteral("Profili"));
     // The profile box's order: profiles never ordered first.
-    QCOMPARE(listedNames(*list),
-             QStringList({"SYSTEM@T1", "SYS@T1 AS SYSDBA", "SCOTT@T1"}));
+    QCOMPARE(listedNames(*list), QStringList({"SYSTEM@T1", "SYS@T1 AS SYSDBA", "SCOTT@T1"}));
     const ListForms::VSTModel &model = list->VST()->vstModel();
     const int scott = nodeNamed(*list, QStringLiteral("SCOTT@T1"));
     QCOMPARE(ListForms::VSTGetNodeValue(model, scott, "DisplayName").toString(),
@@ -440,9 +444,9 @@ void TestSettings::profilesListReadsTheConfigurationDatabase()
     QStringList actions;
     for (QAction *action : list->pmActions()->actions())
         actions << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(actions.mid(0, 5), QStringList({"Задать отображаемое имя...",
-                                             "Изменить порядок в выпадающем списке...", "-",
-                                             "Удалить", "-"}));
+    QCOMPARE(actions.mid(0, 5),
+             QStringList({"Задать отображаемое имя...", "Изменить порядок в выпадающем списке...",
+                          "-", "Удалить", "-"}));
     QCOMPARE(list->pmGrid()->actions().size(), 3);
     QCOMPARE(list->pmGrid()->actions().first(), list->actZadOtobrImya());
     QCOMPARE(list->pmGrid()->actions().last(), list->actDelete());
@@ -488,9 +492,10 @@ void TestSettings::deleteProfiles_data()
         << QStringList{"SYSTEM@T1"} << int(Core::TDialogForm::ResultYes)
         << "Вы уверены, что хотите удалить профиль <font color=red>SYSTEM@T1</font> ?"
         << QStringList{"Нельзя удалять активный профиль"} << all;
-    QTest::newRow("answered no")
-        << QStringList{"SCOTT@T1", "HR@T1"} << int(Core::TDialogForm::ResultNo)
-        << "Вы уверены, что хотите удалить выбранные профили?" << QStringList() << all;
+    QTest::newRow("answered no") << QStringList{"SCOTT@T1", "HR@T1"}
+                                 << int(Core::TDialogForm::ResultNo)
+                                 << "Вы уверены, что хотите удалить выбранные профили?"
+                                 << QStringList() << all;
 }
 
 void TestSettings::deleteProfiles()
@@ -525,9 +530,10 @@ void TestSettings::deleteProfiles()
                               " NOT EXISTS (SELECT 1 FROM Profiles f WHERE f.ID = p.ProfilID)"),
              QStringList{"0"});
     for (const QString &name : left)
-        QVERIFY2(!console.confRows("SELECT p.Name FROM Params p JOIN Profiles f"
-                                   " ON f.ID = p.ProfilID WHERE f.Name = ?",
-                                   {name})
+        QVERIFY2(!console
+                      .confRows("SELECT p.Name FROM Params p JOIN Profiles f"
+                                " ON f.ID = p.ProfilID WHERE f.Name = ?",
+                                {name})
                       .isEmpty(),
                  qPrintable(name));
     std::sort(expectedLeft.begin(), expectedLeft.end());
@@ -549,21 +555,43 @@ void TestSettings::displayName_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("status");
 
-    QTest::newRow("current profile, trimmed")
-        << "SYSTEM@T1" << "  Демо  " << "SYSTEM@T1" << "" << "Демо" << "Демо";
-    QTest::newRow("another profile") << "HR@T1" << "Кадры" << "HR@T1" << "" << "Кадры"
+    QTest::newRow("current profile, trimmed") << "SYSTEM@T1"
+                                              << "  Демо  "
+                                              << "SYSTEM@T1"
+                                              << ""
+                                              << "Демо"
+                                              << "Демо";
+    QTest::newRow("another profile") << "HR@T1"
+                                     << "Кадры"
+                                     << "HR@T1"
+                                     << ""
+                                     << "Кадры"
                                      << "SYSTEM@T1";
-    QTest::newRow("same name in another case")
-        << "SCOTT@T1" << "скотт" << "Скотт" << "" << "Скотт" << "SYSTEM@T1";
-    QTest::newRow("another profile's display name")
-        << "HR@T1" << "Скотт" << "HR@T1" << "Данное имя присвоено другому профилю" << ""
-        << "SYSTEM@T1";
+    QTest::newRow("same name in another case") << "SCOTT@T1"
+                                               << "скотт"
+                                               << "Скотт"
+                                               << ""
+                                               << "Скотт"
+                                               << "SYSTEM@T1";
+    QTest::newRow("another profile's display name") << "HR@T1"
+                                                    << "Скотт"
+                                                    << "HR@T1"
+                                                    << "Данное имя присвоено другому профилю"
+                                                    << ""
+                                                    << "SYSTEM@T1";
     // Shown under that caption, choosing it in the box could reach either profile.
-    QTest::newRow("another profile's name")
-        << "HR@T1" << "SYSTEM@T1" << "HR@T1" << "Данное имя присвоено другому профилю" << ""
-        << "SYSTEM@T1";
-    QTest::newRow("own name over a display name")
-        << "SCOTT@T1" << "SCOTT@T1" << "Скотт" << "" << "SCOTT@T1" << "SYSTEM@T1";
+    QTest::newRow("another profile's name") << "HR@T1"
+                                            << "SYSTEM@T1"
+                                            << "HR@T1"
+                                            << "Данное имя присвоено другому профилю"
+                                            << ""
+                                            << "SYSTEM@T1";
+    QTest::newRow("own name over a display name") << "SCOTT@T1"
+                                                  << "SCOTT@T1"
+                                                  << "Скотт"
+                                                  << ""
+                                                  << "SCOTT@T1"
+                                                  << "SYSTEM@T1";
 }
 
 void TestSettings::displayName()
@@ -662,8 +690,7 @@ void TestSettings::reorderStoresTheOrderAndRefillsTheBox()
     // comes first.
     QVERIFY(console.connect(QStringLiteral("ADMIN_DBA"), QStringLiteral("admin_dba")));
     form.FillProfileBox();
-    QCOMPARE(profileBoxTexts(form),
-             QStringList({"ADMIN_DBA@T1", "HR@T1", "SYSTEM@T1", "Скотт"}));
+    QCOMPARE(profileBoxTexts(form), QStringList({"ADMIN_DBA@T1", "HR@T1", "SYSTEM@T1", "Скотт"}));
 
     // Cancelled, the order stays.
     script.then([](QDialog &dialog) {
@@ -676,6 +703,42 @@ void TestSettings::reorderStoresTheOrderAndRefillsTheBox()
     QCOMPARE(console.confRows("SELECT Name || '=' || IFNULL(PIndex, '-') FROM Profiles"
                               " ORDER BY PIndex"),
              QStringList({"ADMIN_DBA@T1=-", "HR@T1=0", "SYSTEM@T1=1", "SCOTT@T1=2"}));
+}
+
+void TestSettings::databaseErrorsAreShownAndTheListStaysOpen()
+{
+    Console console;
+    TMainForm form;
+    ListForms::RegisterProfiliForm(form);
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    addProfile(console, QStringLiteral("HR@T1"));
+    TProfiliForm *list = openProfiles(form);
+    QVERIFY(list);
+    list->VST()->focusNode(nodeNamed(*list, QStringLiteral("HR@T1")));
+
+    // Another program holds the configuration database.
+    Local::SqliteDb other;
+    other.open(console.confPath());
+    other.exec(QStringLiteral("BEGIN EXCLUSIVE"));
+    ModalScript script;
+    script.then([](QDialog &dialog) {
+        dynamic_cast<ListForms::TInputValueForm &>(dialog).eValue()->setText(
+            QStringLiteral("Кадры"));
+        return int(QDialog::Accepted);
+    });
+    list->actZadOtobrImya()->trigger();
+    // The rename and the refresh after it each report the lock.
+    QCOMPARE(script.messages().size(), 2);
+    for (const QString &message : script.messages())
+        QVERIFY2(message.contains(QStringLiteral("locked")), qPrintable(message));
+    QCOMPARE(form.pcMain()->currentWidget(), list);
+    QCOMPARE(list->VST()->vstModel().nodeCount(), 0);
+
+    other.exec(QStringLiteral("ROLLBACK"));
+    QVERIFY(list->actRefreshExecute());
+    QCOMPARE(listedNames(*list), QStringList({"SYSTEM@T1", "HR@T1"}));
+    QCOMPARE(console.confRows("SELECT COUNT(*) FROM Profiles WHERE DisplayName = 'Кадры'"),
+             QStringList{"0"});
 }
 
 QTEST_MAIN(TestSettings)
