@@ -20,7 +20,9 @@ public:
 
 class Statement;
 
-// One SQLite connection, closed when the object goes.
+// One SQLite connection, closed when the object goes. A connection is used by one thread at a
+// time, so it is opened without SQLite's own per-connection lock, which every column read of a
+// big result would otherwise take and release.
 class SqliteDb
 {
 public:

@@ -755,9 +755,8 @@ void RepeatedValues::counted(bool hit)
 QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
                     RepeatedValues *repeated)
 {
-    // One call for the cell, then its parts without a call to the connection each: every
-    // column call takes the connection's lock, and a big result reads millions of cells. The
-    // cell is read on this connection's thread only, which is what makes that safe.
+    // One call for the cell, then its parts without a call to the statement each: every column
+    // call checks the statement and its row again, and a big result reads millions of cells.
     sqlite3_value *cell = sqlite3_column_value(statement.handle(), column);
     const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL)
