@@ -28,7 +28,7 @@ const QHash<int, QString> &messages()
         {908, QStringLiteral("missing NULL keyword")},
         {928, QStringLiteral("missing SELECT keyword")},
         {1468, QStringLiteral("a predicate may reference only one outer-joined table")},
-        {30484, QStringLiteral("missing window specification for this function")},
+        {30484, QStringLiteral("missing window clause (OVER) for this function")},
         {913, QStringLiteral("too many values")},
         {947, QStringLiteral("not enough values")},
         {976, QStringLiteral("Specified pseudocolumn or operator not allowed here.")},
