@@ -312,13 +312,7 @@ void TConnForm::cmbProfileSelect(int index)
 {
     m_initialised = false;
     const QString caption = m_profile->itemText(index);
-    QString name = caption;
-    Local::Statement query = MainDM->ucConf().prepare(
-        QStringLiteral("SELECT Name FROM Profiles WHERE DisplayName = :1"));
-    query.bind(1, caption);
-    while (query.step())
-        name = query.textValue(0);
-    ConfStore->SetProfileName(name);
+    ConfStore->SetProfileName(ConfStore->ProfileNameOfCaption(caption));
     ConfStore->LoadProfile();
     FillFromProfile();
     m_initialised = true;

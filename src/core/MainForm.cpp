@@ -4,6 +4,7 @@
 #include "DialogForm.h"
 #include "LogPanel.h"
 #include "MainDM.h"
+#include "MenuButton.h"
 #include "Pictures.h"
 #include "PreferencesForm.h"
 
@@ -42,17 +43,6 @@ TMainForm *MainForm = nullptr;
 namespace {
 
 const QString WindowCaption = QStringLiteral("Quvinta for Oracle");
-
-QToolButton *menuButton(const QString &text, QMenu *menu, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    return button;
-}
 
 QString windowStateName(Qt::WindowStates state)
 {
@@ -160,18 +150,18 @@ void TMainForm::createToolPanel()
     fileMenu->addSeparator();
     QAction *exit = fileMenu->addAction(QStringLiteral("Выход"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
-    toolPanel->addWidget(menuButton(QStringLiteral("Файл"), fileMenu, toolPanel));
+    toolPanel->addWidget(MenuButton(QStringLiteral("Файл"), fileMenu, toolPanel));
 
     auto *viewMenu = new QMenu(this);
     viewMenu->addAction(m_logPanelAction);
     viewMenu->addAction(m_navPanelAction);
-    toolPanel->addWidget(menuButton(QStringLiteral("Вид"), viewMenu, toolPanel));
+    toolPanel->addWidget(MenuButton(QStringLiteral("Вид"), viewMenu, toolPanel));
 
     auto *serviceMenu = new QMenu(this);
     serviceMenu->addAction(Command(QStringLiteral("actProfili")));
     serviceMenu->addSeparator();
     serviceMenu->addAction(Command(QStringLiteral("actPreferences")));
-    toolPanel->addWidget(menuButton(QStringLiteral("Сервис"), serviceMenu, toolPanel));
+    toolPanel->addWidget(MenuButton(QStringLiteral("Сервис"), serviceMenu, toolPanel));
 
     auto *windowMenu = new QMenu(this);
     const char *placements[] = {
@@ -197,7 +187,7 @@ void TMainForm::createToolPanel()
         QAction *action = windowMenu->addAction(QString::fromUtf8(placements[index]));
         connect(action, &QAction::triggered, this, [this, command] { placeWindow(command); });
     }
-    toolPanel->addWidget(menuButton(QStringLiteral("Окно"), windowMenu, toolPanel));
+    toolPanel->addWidget(MenuButton(QStringLiteral("Окно"), windowMenu, toolPanel));
 
     auto *spacer = new QWidget(toolPanel);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -209,7 +199,7 @@ void TMainForm::createToolPanel()
     helpMenu->addAction(Command(QStringLiteral("actWebSite")));
     helpMenu->addSeparator();
     helpMenu->addAction(Command(QStringLiteral("actAbout")));
-    toolPanel->addWidget(menuButton(QStringLiteral("Помощь"), helpMenu, toolPanel));
+    toolPanel->addWidget(MenuButton(QStringLiteral("Помощь"), helpMenu, toolPanel));
     toolPanel->addSeparator();
 
     auto *reconnectButton = new QToolButton(toolPanel);
@@ -239,12 +229,12 @@ void TMainForm::createToolPanel()
 
     // The skin and start buttons stand where a skinned title bar would carry them.
     m_skinsMenu = new QMenu(this);
-    m_skinButton = menuButton(QString(), m_skinsMenu, toolPanel);
+    m_skinButton = MenuButton(QString(), m_skinsMenu, toolPanel);
     m_skinButton->setObjectName(QStringLiteral("sbtnSkin"));
     m_skinButton->setToolTip(QStringLiteral("Выбор скина"));
     toolPanel->addWidget(m_skinButton);
     m_startMenu = new QMenu(this);
-    auto *startButton = menuButton(QStringLiteral("Старт"), m_startMenu, toolPanel);
+    auto *startButton = MenuButton(QStringLiteral("Старт"), m_startMenu, toolPanel);
     startButton->setObjectName(QStringLiteral("sbtnStart"));
     startButton->setToolTip(QStringLiteral("Стартовое меню"));
     toolPanel->addWidget(startButton);
@@ -274,7 +264,7 @@ void TMainForm::createWorkArea()
     captionLayout->addWidget(m_captionLabel, 1);
 
     m_formsMenu = new QMenu(this);
-    m_formsButton = menuButton(QStringLiteral("Формы"), m_formsMenu, captionPanel);
+    m_formsButton = MenuButton(QStringLiteral("Формы"), m_formsMenu, captionPanel);
     m_formsButton->setObjectName(QStringLiteral("sbtnForms"));
     m_formsButton->setToolTip(QStringLiteral("Открытые формы"));
     m_formsButton->setEnabled(false);

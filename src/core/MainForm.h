@@ -4,6 +4,8 @@
 #include "NavigatorTable.h"
 #include "QvConf.h"
 
+#include "oracle/Session.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -169,6 +171,8 @@ private:
     void selectProfileItem(const QString &profileName);
     // Logs the main connection on with the current profile's values and the password given.
     void connectFromProfile(const QString &password);
+    // Ends the main connection and logs on with params; a failure is shown.
+    void logOnAgain(const Oracle::ConnectParams &params);
     void closeTabForm(int index);
     void afterTabsChanged();
     void placeWindow(WindowPlacement command);

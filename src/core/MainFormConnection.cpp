@@ -17,19 +17,6 @@ QString profileText(const char *name)
     return TQvConf::ToText(ConfStore->GetValue(QStringLiteral("Connect"), QLatin1String(name)));
 }
 
-// The Name of the profile a box caption shows: captions are display names, or names where a
-// profile has none.
-QString profileNameOfCaption(const QString &caption)
-{
-    QString name = caption;
-    Local::Statement query = MainDM->ucConf().prepare(
-        QStringLiteral("SELECT Name FROM Profiles WHERE DisplayName = :1"));
-    query.bind(1, caption);
-    while (query.step())
-        name = query.textValue(0);
-    return name;
-}
-
 } // namespace
 
 void TMainForm::FillProfileBox()
@@ -106,6 +93,11 @@ void TMainForm::ReconnectCommand()
     ConfStore->SaveProfile();
     Oracle::ConnectParams params = m_connection->params();
     params.newPassword.clear();
+    logOnAgain(params);
+}
+
+void TMainForm::logOnAgain(const Oracle::ConnectParams &params)
+{
     try {
         m_connection->disconnect();
         m_connection->connect(params);
@@ -138,21 +130,14 @@ void TMainForm::connectFromProfile(const QString &password)
         params.mode = Oracle::ConnectMode::SysOper;
     // The profile keeps its saved password; a logon without the box checked would clear it.
     MainDM->SavePassword = TQvConf::ToBool(profileText("SavePass"));
-    try {
-        m_connection->disconnect();
-        m_connection->connect(params);
-    } catch (const Oracle::OracleError &e) {
-        ShowError(e.text());
-    } catch (const std::exception &e) {
-        ShowError(QString::fromUtf8(e.what()));
-    }
+    logOnAgain(params);
 }
 
 void TMainForm::cmbProfileSelect(int index)
 {
     const QString remembered = ConfStore->ProfileName();
     const QString caption = m_profileBox->itemText(index);
-    const QString chosen = profileNameOfCaption(caption);
+    const QString chosen = ConfStore->ProfileNameOfCaption(caption);
     if (AskYesNo(QStringLiteral("Подключиться как <font color=red>") + caption +
                  QStringLiteral("</font> ?")) != TDialogForm::ResultYes) {
         selectProfileItem(remembered);

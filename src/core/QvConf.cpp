@@ -74,6 +74,17 @@ QString TQvConf::ToText(const QVariant &value)
     return value.toString();
 }
 
+QString TQvConf::ProfileNameOfCaption(const QString &caption) const
+{
+    QString name = caption;
+    Local::Statement query = m_dm.ucConf().prepare(
+        QStringLiteral("SELECT Name FROM Profiles WHERE DisplayName = :1"));
+    query.bind(1, caption);
+    while (query.step())
+        name = query.textValue(0);
+    return name;
+}
+
 QVariant TQvConf::GetValue(const QString &section, const QString &name) const
 {
     if (const TQvParam *param = findParam(m_profile, section, name))

@@ -67,6 +67,9 @@ public:
 
     QString ProfileName() const { return m_profileName; }
     void SetProfileName(const QString &name) { m_profileName = name; }
+    // The Name of the profile a profile box caption shows: captions are display names, or
+    // names where a profile has none.
+    QString ProfileNameOfCaption(const QString &caption) const;
 
     // Per-profile values. An unknown key shows the error box; the read then gives NULL (an
     // invalid QVariant) and the write is dropped.

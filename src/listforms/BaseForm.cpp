@@ -11,6 +11,7 @@
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
+#include "core/MenuButton.h"
 #include "core/QvConf.h"
 
 #include <QAction>
@@ -42,17 +43,6 @@ QString formSetting(const QString &formKey, const QString &name)
         throw std::runtime_error(
             QStringLiteral("Настройка %1 раздела %2 не задана").arg(name, formKey).toStdString());
     return value.toString();
-}
-
-QToolButton *menuButton(const QString &text, QMenu *menu, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setText(text);
-    button->setMenu(menu);
-    button->setPopupMode(QToolButton::InstantPopup);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setAutoRaise(true);
-    return button;
 }
 
 } // namespace
@@ -134,8 +124,8 @@ void TBaseForm::createLayout()
     auto *tools = new QHBoxLayout(toolPanel);
     tools->setContentsMargins(2, 2, 2, 2);
     tools->setSpacing(2);
-    m_actionsButton = menuButton(QStringLiteral("Действия"), m_actionsMenu, toolPanel);
-    m_viewButton = menuButton(QStringLiteral("Вид"), m_viewMenu, toolPanel);
+    m_actionsButton = Core::MenuButton(QStringLiteral("Действия"), m_actionsMenu, toolPanel);
+    m_viewButton = Core::MenuButton(QStringLiteral("Вид"), m_viewMenu, toolPanel);
     auto *refreshButton = new QToolButton(toolPanel);
     refreshButton->setDefaultAction(m_actRefresh);
     refreshButton->setAutoRaise(true);

@@ -7,6 +7,7 @@
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
+#include "core/MenuButton.h"
 #include "core/Modal.h"
 #include "core/QvConf.h"
 #include "listforms/CatalogReads.h"
@@ -317,11 +318,7 @@ void TSessionPropsForm::createLayout()
     refreshButton->setAutoRaise(true);
     auto *actionsMenu = new QMenu(this);
     m_actions.AddTo(actionsMenu);
-    auto *actionsButton = new QToolButton(toolPanel);
-    actionsButton->setText(QStringLiteral("Действия"));
-    actionsButton->setMenu(actionsMenu);
-    actionsButton->setPopupMode(QToolButton::InstantPopup);
-    actionsButton->setAutoRaise(true);
+    auto *actionsButton = Core::MenuButton(QStringLiteral("Действия"), actionsMenu, toolPanel);
     tools->addWidget(refreshButton);
     tools->addWidget(actionsButton);
     tools->addStretch(1);

@@ -1162,30 +1162,26 @@ void DemoSession::invokeRoutine(const PackageRoutine &routine, const QVariantLis
 
 void DemoSession::commit()
 {
-    checkCallable();
-    if (m_inTransaction) {
-        try {
-            m_db.exec(QStringLiteral("COMMIT"));
-        } catch (const Local::SqliteError &error) {
-            throw translateSqliteError(error.message());
-        }
-        m_inTransaction = false;
-        transactionEnded();
-    }
+    endTransaction(QStringLiteral("COMMIT"));
 }
 
 void DemoSession::rollback()
 {
+    endTransaction(QStringLiteral("ROLLBACK"));
+}
+
+void DemoSession::endTransaction(const QString &statement)
+{
     checkCallable();
-    if (m_inTransaction) {
-        try {
-            m_db.exec(QStringLiteral("ROLLBACK"));
-        } catch (const Local::SqliteError &error) {
-            throw translateSqliteError(error.message());
-        }
-        m_inTransaction = false;
-        transactionEnded();
+    if (!m_inTransaction)
+        return;
+    try {
+        m_db.exec(statement);
+    } catch (const Local::SqliteError &error) {
+        throw translateSqliteError(error.message());
     }
+    m_inTransaction = false;
+    transactionEnded();
 }
 
 // ---- ALTER SESSION ---------------------------------------------------------------------------

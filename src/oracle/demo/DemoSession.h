@@ -70,6 +70,8 @@ private:
     std::optional<QVector<ColumnInfo>> objectColumns(const QString &name);
 
     void beginTransaction();
+    // COMMIT or ROLLBACK of the open transaction, if any.
+    void endTransaction(const QString &statement);
     // After the open transaction ended: a session told to disconnect once it ended is marked
     // KILLED now, and the answer is true.
     bool transactionEnded();

@@ -130,6 +130,17 @@ void requireRoleAdmin(const Context &context, const QString &role)
         raise(1932, QStringLiteral("ADMIN option not granted for role '%1'").arg(role));
 }
 
+// The right the current user needs to grant or revoke one item of a system grant.
+void requireRightToGrant(const Context &context, const SystemItem &item)
+{
+    if (item.kind == SystemItem::Kind::Role)
+        requireRoleAdmin(context, item.name);
+    else if (item.kind == SystemItem::Kind::Privilege)
+        requirePrivilegeAdmin(context, item.name);
+    else
+        context.require(QStringLiteral("GRANT ANY PRIVILEGE"));
+}
+
 QStringList grantablePrivileges(Local::SqliteDb &db)
 {
     return column(db, QStringLiteral("SELECT name FROM demo_system_privilege_map"
@@ -311,12 +322,7 @@ void grantSystem(const Context &context, Parser &parser, const QVector<GrantItem
         identifyGrantees(context, names, passwords);
     requireGrantees(db, names);
     for (const SystemItem &item : resolved) {
-        if (item.kind == SystemItem::Kind::Role)
-            requireRoleAdmin(context, item.name);
-        else if (item.kind == SystemItem::Kind::Privilege)
-            requirePrivilegeAdmin(context, item.name);
-        else
-            context.require(QStringLiteral("GRANT ANY PRIVILEGE"));
+        requireRightToGrant(context, item);
         for (const QString &grantee : names) {
             if (item.kind == SystemItem::Kind::Role) {
                 grantRole(db, item.name, grantee, adminOption);
@@ -342,12 +348,7 @@ void revokeSystem(const Context &context, Parser &parser, const QVector<GrantIte
     const QVector<SystemItem> resolved = systemItems(db, items);
     requireGrantees(db, names);
     for (const SystemItem &item : resolved) {
-        if (item.kind == SystemItem::Kind::Role)
-            requireRoleAdmin(context, item.name);
-        else if (item.kind == SystemItem::Kind::Privilege)
-            requirePrivilegeAdmin(context, item.name);
-        else
-            context.require(QStringLiteral("GRANT ANY PRIVILEGE"));
+        requireRightToGrant(context, item);
         for (const QString &grantee : names) {
             if (item.kind == SystemItem::Kind::Role) {
                 revokeRole(db, item.name, grantee);
