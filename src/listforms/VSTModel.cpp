@@ -89,7 +89,7 @@ public:
         case ValueKind::Integer:
             return {integerKey(v.toLongLong()), node};
         case ValueKind::DateTime:
-            return {integerKey(v.toDateTime().toMSecsSinceEpoch()), node};
+            return {integerKey(Oracle::wallClockMSecs(v.toDateTime())), node};
         case ValueKind::Float:
             return {floatKey(v.toDouble()), node};
         case ValueKind::Text:

@@ -137,7 +137,8 @@ int VSTCompareValues(const QVariant &a, const QVariant &b)
     if (numeric(ka) && numeric(kb))
         return threeWay(a.toDouble(), b.toDouble());
     if (ka == ValueKind::DateTime && kb == ValueKind::DateTime)
-        return threeWay(a.toDateTime(), b.toDateTime());
+        return threeWay(Oracle::wallClockMSecs(a.toDateTime()),
+                        Oracle::wallClockMSecs(b.toDateTime()));
     const int c = ka == ValueKind::Text && kb == ValueKind::Text
                       ? a.toString().compare(b.toString())
                       : VSTValueText(a).compare(VSTValueText(b));

@@ -35,6 +35,18 @@ BindList positional(const QVariantList &values)
     return binds;
 }
 
+QDateTime serverDateTime(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+qint64 wallClockMSecs(const QDateTime &value)
+{
+    const QTime time = value.time();
+    return value.date().toJulianDay() * 86400000 +
+           (time.isValid() ? time.msecsSinceStartOfDay() : 0);
+}
+
 void pinLocalTimeZone()
 {
 #ifdef Q_OS_LINUX

@@ -36,7 +36,7 @@ enum class ColumnType {
     Text,     // QString
     Integer,  // qlonglong
     Float,    // double
-    DateTime, // QDateTime (local time, no zone conversion)
+    DateTime, // QDateTime as serverDateTime makes it
     Raw,      // QString of upper-case hexadecimal digits
 };
 
@@ -114,11 +114,24 @@ std::unique_ptr<Session> createSession(const QString &server);
 // Names a user can pick: the TNS aliases of tnsnames.ora and the demo instances, sorted.
 QStringList knownServers();
 
-// Server dates arrive as local wall-clock times, and every local QDateTime asks the C library for
-// the zone. With TZ unset, glibc checks /etc/localtime on disk at each of those calls, so a list
-// of 100 000 dates spends most of its load in stat(). Naming that same file in TZ keeps the zone
-// and drops the checks (a change of the system zone then shows after a restart). Call it first
-// in main, before any thread exists.
+// Server dates carry no time zone: a DATE is the date and time as the server keeps them. They
+// are held as QDateTime in Qt::UTC, which Qt never moves through a zone: a local QDateTime could
+// not hold a time that falls in the client's daylight-saving gap (it turns invalid) and costs a
+// call to the C library to make. Order and compare them by their date and time
+// (wallClockMSecs), never against the instant of a local QDateTime.
+QDateTime serverDateTime(QDate date, QTime time);
+inline QDateTime serverDateTime(const QDateTime &wallClock)
+{
+    return serverDateTime(wallClock.date(), wallClock.time());
+}
+// Milliseconds from the start of the Julian calendar by the date and time alone, whatever the
+// QDateTime's zone: the order of wall-clock times.
+qint64 wallClockMSecs(const QDateTime &value);
+
+// Local date-times (log stamps, the client's clock) ask the C library for the zone each time.
+// With TZ unset, glibc then checks /etc/localtime on disk, one stat() per call. Naming that same
+// file in TZ keeps the zone and drops the checks (a change of the system zone then shows after
+// a restart). Call it first in main, before any thread exists.
 void pinLocalTimeZone();
 
 } // namespace Oracle

@@ -22,7 +22,7 @@ QString firstValue(const ResultSet &result)
     if (!value.isValid())
         return QStringLiteral("<null>");
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().toString(Qt::ISODate);
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
     return value.toString();
 }
 
@@ -452,7 +452,8 @@ void TestDemoDialect::columnTypes()
     QCOMPARE(result.columns.at(4).type, ColumnType::Text);
     const QVariantList row(result.rows.first().begin(), result.rows.first().end());
     QCOMPARE(row.at(0).typeId(), QMetaType::QDateTime);
-    QVERIFY(row.at(0).toDateTime().secsTo(QDateTime::currentDateTime()) < 3600);
+    const QDateTime now = Oracle::serverDateTime(QDateTime::currentDateTime());
+    QVERIFY(row.at(0).toDateTime().secsTo(now) < 3600);
     // An address of a 64-bit server: 16 upper-case hex digits, kept as text.
     QVERIFY(QRegularExpression(QStringLiteral("^[0-9A-F]{16}$"))
                 .match(row.at(1).toString())

@@ -169,7 +169,8 @@ void TestDemoSessions::sessionRow()
     QCOMPARE(row.at(3).toString(), QStringLiteral("DEDICATED"));
     for (int i = 4; i <= 7; ++i)
         QVERIFY2(!row.at(i).toString().isEmpty(), qPrintable(r.columns.at(i).name));
-    QVERIFY(qAbs(row.at(8).toDateTime().secsTo(QDateTime::currentDateTime())) < 600);
+    const QDateTime now = Oracle::serverDateTime(QDateTime::currentDateTime());
+    QVERIFY(qAbs(row.at(8).toDateTime().secsTo(now)) < 600);
     QCOMPARE(row.at(9), value(*session, QStringLiteral("SELECT userenv('SESSIONID') FROM dual")));
     QVERIFY(!row.at(10).toString().isEmpty());
     QVERIFY(row.at(11).toString().startsWith(QStringLiteral("oracle@")));

@@ -246,10 +246,10 @@ private slots:
         QCOMPARE(rs.columns.at(1).type, ColumnType::Integer);
         QCOMPARE(row.at(2), QVariant(2.5));
         QCOMPARE(rs.columns.at(2).type, ColumnType::Float);
-        QCOMPARE(row.at(3), QVariant(when));
+        QCOMPARE(row.at(3), QVariant(Oracle::serverDateTime(when)));
         QCOMPARE(rs.columns.at(3).type, ColumnType::DateTime);
         QVERIFY(!row.at(4).isValid());
-        QCOMPARE(row.at(5), QVariant(QDateTime(QDate(2023, 12, 31), QTime(0, 0))));
+        QCOMPARE(row.at(5), QVariant(Oracle::serverDateTime(QDate(2023, 12, 31), QTime(0, 0))));
         // The server holds an empty text as NULL.
         QVERIFY(!row.at(6).isValid());
         QCOMPARE(row.at(7), QVariant(qlonglong(1)));
@@ -321,7 +321,8 @@ private slots:
         const ResultSet rs = session->query(
             "SELECT TO_DATE('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS') AS d FROM dual");
         QCOMPARE(rs.columns.first().type, ColumnType::DateTime);
-        QCOMPARE(rs.rows.first().first(), QVariant(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+        QCOMPARE(rs.rows.first().first(),
+                 QVariant(Oracle::serverDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
     }
 
     void rawTextAndNulls()

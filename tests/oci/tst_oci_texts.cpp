@@ -159,12 +159,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QDateTime>("value");
-        QTest::newRow("microseconds") << QByteArray("2024-03-05 14:07:09.123456")
-                                      << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
-        QTest::newRow("zone ignored") << QByteArray("2024-03-05 14:07:09.500000 +03:00")
-                                      << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
-        QTest::newRow("no fraction") << QByteArray("1999-12-31 23:59:59")
-                                     << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
+        QTest::newRow("microseconds")
+            << QByteArray("2024-03-05 14:07:09.123456")
+            << Oracle::serverDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 123));
+        QTest::newRow("zone ignored")
+            << QByteArray("2024-03-05 14:07:09.500000 +03:00")
+            << Oracle::serverDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 500));
+        QTest::newRow("no fraction")
+            << QByteArray("1999-12-31 23:59:59")
+            << Oracle::serverDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
         QTest::newRow("other format") << QByteArray("05-MAR-24 02.07.09.123456 PM") << QDateTime();
         QTest::newRow("impossible date") << QByteArray("2023-02-30 00:00:00") << QDateTime();
     }

@@ -17,9 +17,10 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -79,7 +80,9 @@ QString osUserName()
 
 // The values of one result column that repeat (owners, statuses, days) are made once and
 // shared by every row that holds them: that saves the conversion and the memory of each copy.
-// A column whose values hardly repeat soon stops looking them up.
+// The values made last sit in a small table indexed by a hash of the cell, a new value taking
+// its slot's place, so a lookup is one probe of a table that stays in the cache however many
+// distinct values the column holds. A column whose values hardly repeat soon stops looking.
 namespace {
 class RepeatedValues
 {
@@ -88,20 +91,19 @@ public:
     QVariant date(double julian);
 
 private:
-    struct TextHash
+    template <typename Key> struct Slot
     {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const
-        {
-            return std::hash<std::string_view>()(text);
-        }
+        Key key{};
+        QVariant value; // invalid while the slot is empty: NULLs are never shared
     };
+    template <typename Key> Slot<Key> &slotFor(std::vector<Slot<Key>> &table, size_t hash);
     void counted(bool hit);
 
-    std::unordered_map<std::string, QVariant, TextHash, std::equal_to<>> m_texts;
-    std::unordered_map<double, QVariant> m_dates;
+    std::vector<Slot<std::string>> m_texts;
+    std::vector<Slot<double>> m_dates;
     qint64 m_hits = 0;
     qint64 m_misses = 0;
+    qint64 m_missesSinceGrowth = 0;
     qint64 m_nextReview = 1024;
     bool m_sharing = true;
 };
@@ -703,18 +705,35 @@ std::optional<QVector<ColumnInfo>> DemoSession::objectColumns(const QString &nam
 
 // ---- statements ------------------------------------------------------------------------------
 
+// A small table first; it grows while the column keeps bringing more distinct values than it
+// holds, up to a size that still stays in the cache.
+template <typename Key>
+RepeatedValues::Slot<Key> &RepeatedValues::slotFor(std::vector<Slot<Key>> &table, size_t hash)
+{
+    constexpr size_t kFirstSlots = 64;
+    constexpr size_t kMostSlots = 4096;
+    if (table.empty()) {
+        table.resize(kFirstSlots);
+    } else if (table.size() < kMostSlots && m_missesSinceGrowth > qint64(2 * table.size())) {
+        table = std::vector<Slot<Key>>(table.size() * 4);
+        m_missesSinceGrowth = 0;
+    }
+    return table[hash & (table.size() - 1)]; // the sizes are powers of two
+}
+
 QVariant RepeatedValues::text(const char *utf8, int size)
 {
     if (!m_sharing)
         return QString::fromUtf8(utf8, size);
     const std::string_view key(utf8, size_t(size));
-    const auto found = m_texts.find(key);
-    if (found != m_texts.end()) {
+    Slot<std::string> &slot = slotFor(m_texts, std::hash<std::string_view>()(key));
+    if (slot.value.isValid() && slot.key == key) {
         counted(true);
-        return found->second;
+        return slot.value;
     }
-    QVariant value = QString::fromUtf8(utf8, size);
-    m_texts.emplace(std::string(key), value);
+    const QVariant value = QString::fromUtf8(utf8, size);
+    slot.key.assign(key);
+    slot.value = value;
     counted(false);
     return value;
 }
@@ -723,25 +742,29 @@ QVariant RepeatedValues::date(double julian)
 {
     if (!m_sharing)
         return fromJulian(julian);
-    const auto found = m_dates.find(julian);
-    if (found != m_dates.end()) {
+    quint64 bits = 0;
+    std::memcpy(&bits, &julian, sizeof bits);
+    Slot<double> &slot = slotFor(m_dates, size_t((bits * 0x9E3779B97F4A7C15ull) >> 32));
+    if (slot.value.isValid() && slot.key == julian) {
         counted(true);
-        return found->second;
+        return slot.value;
     }
-    QVariant value = fromJulian(julian);
-    m_dates.emplace(julian, value);
+    const QVariant value = fromJulian(julian);
+    slot.key = julian;
+    slot.value = value;
     counted(false);
     return value;
 }
 
-// Every time the distinct values double, a column where fewer than one lookup in five finds a
-// value stops sharing.
+// Every time the misses double, a column where fewer than one lookup in five finds a value
+// stops sharing.
 void RepeatedValues::counted(bool hit)
 {
     if (hit) {
         ++m_hits;
         return;
     }
+    ++m_missesSinceGrowth;
     if (++m_misses < m_nextReview)
         return;
     m_nextReview *= 2;
@@ -767,7 +790,7 @@ QVariant typedValue(const Local::Statement &statement, int column, SqlType type,
             const double julian = sqlite3_value_double(cell);
             return repeated ? repeated->date(julian) : fromJulian(julian);
         }
-        return QDateTime::fromString(statement.textValue(column), Qt::ISODate);
+        return serverDateTime(QDateTime::fromString(statement.textValue(column), Qt::ISODate));
     case SqlType::Raw:
         if (storage == SQLITE_BLOB)
             return QString::fromLatin1(statement.value(column).toByteArray().toHex().toUpper());

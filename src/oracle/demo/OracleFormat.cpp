@@ -452,7 +452,7 @@ QDateTime parseDate(const QString &text, const QString &format)
             throw oraError(1839);
         date = QDate(year, month, day);
     }
-    return QDateTime(date, QTime(hour, minute, second, msec));
+    return serverDateTime(date, QTime(hour, minute, second, msec));
 }
 
 QString canonicalNumber(double value)

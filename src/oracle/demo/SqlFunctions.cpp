@@ -1089,7 +1089,7 @@ QDateTime truncateDate(const QDateTime &value, const QString &formatIn, bool rou
     const QString format = formatIn.trimmed().toUpper();
     const QDate d = value.date();
     const QTime t = value.time();
-    auto at = [](const QDate &date) { return QDateTime(date, QTime(0, 0)); };
+    auto at = [](const QDate &date) { return serverDateTime(date, QTime(0, 0)); };
     if (format.isEmpty() || format == QLatin1String("DD") || format == QLatin1String("DDD") ||
         format == QLatin1String("J")) {
         if (round && t.hour() >= 12)
@@ -1184,7 +1184,7 @@ ORA_FUNCTION(oraAddMonths)
         const int day =
             d.day() == d.daysInMonth() ? result.daysInMonth() : qMin(d.day(), result.daysInMonth());
         result.setDate(result.year(), result.month(), day);
-        resultDate(ctx, QDateTime(result, value.time()));
+        resultDate(ctx, serverDateTime(result, value.time()));
     });
 }
 
@@ -1221,7 +1221,7 @@ ORA_FUNCTION(oraLastDay)
     guarded(ctx, [&] {
         const QDateTime value = dateOf(argv[0], contextOf(ctx));
         const QDate d = value.date();
-        resultDate(ctx, QDateTime(QDate(d.year(), d.month(), d.daysInMonth()), value.time()));
+        resultDate(ctx, serverDateTime(QDate(d.year(), d.month(), d.daysInMonth()), value.time()));
     });
 }
 
@@ -1374,7 +1374,7 @@ QDateTime fromJulian(double julian, bool keepMilliseconds)
         dayStart += 1;
     }
     const QDate date = QDate::fromJulianDay(static_cast<qint64>(dayStart));
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return serverDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
 }
 
 double nowJulian()

@@ -380,7 +380,7 @@ QVariant Statement::columnValue(ColumnBuffer &col)
     case SQLT_ODT: {
         OCIDate d{};
         std::memcpy(&d, col.buffer.constData(), sizeof d);
-        return QDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.minute, d.second));
+        return serverDateTime(QDate(d.year, d.month, d.day), QTime(d.hour, d.minute, d.second));
     }
     default:
         break;
@@ -481,7 +481,7 @@ QDateTime dateTimeFromText(const QByteArray &text)
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), msec);
     if (!date.isValid() || !time.isValid())
         return {};
-    return QDateTime(date, time);
+    return serverDateTime(date, time);
 }
 
 } // namespace Oracle::Oci
