@@ -1,5 +1,7 @@
 #include "Cp1251.h"
 
+#include <cstring>
+
 namespace ListForms {
 
 namespace {
@@ -46,7 +48,21 @@ void AppendCp1251(QByteArray &bytes, QStringView text)
 char *WriteCp1251(char *out, QStringView text)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(text.data());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Runs of ASCII, most of a list's text, go four units at a time.
+        quint64 four = 0;
+        while (i + 4 <= size && (std::memcpy(&four, units + i, sizeof four),
+                                 (four & 0xFF80FF80FF80FF80ull) == 0)) {
+            out[0] = char(units[i]);
+            out[1] = char(units[i + 1]);
+            out[2] = char(units[i + 2]);
+            out[3] = char(units[i + 3]);
+            out += 4;
+            i += 4;
+        }
+        if (i == size)
+            break;
         const char16_t unit = units[i];
         if (unit < 0x80) {
             *out++ = char(unit);

@@ -217,9 +217,9 @@ void appendDate(TextSink &sink, QDate date)
 
 ValueKind valueKindOf(const QVariant &value)
 {
-    if (!value.isValid())
+    switch (typeIdOf(value)) {
+    case QMetaType::UnknownType:
         return ValueKind::Null;
-    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

@@ -13,6 +13,8 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
 
 namespace ListForms {
 
@@ -33,10 +35,54 @@ QVector<int> exportedColumns(const VSTGrid &grid)
     return columns;
 }
 
-bool isQuoted(char16_t unit, char16_t separator)
+// Whether a cell holds a unit that makes it quoted: the separator, a double quote or a line
+// break. Every cell of a list is checked, so the test is a mask of the units below 64 (where
+// the separators are) and one comparison, without a branch per unit.
+class QuotedUnits
 {
-    return unit == separator || unit == u'"' || unit == u'\r' || unit == u'\n';
-}
+public:
+    explicit QuotedUnits(char16_t separator)
+        : m_separator(separator),
+          m_below64((1ull << u'"') | (1ull << u'\r') | (1ull << u'\n') |
+                    (separator < 64 ? 1ull << separator : 0))
+    {
+    }
+
+    template <typename Unit> bool anyIn(const Unit *units, qsizetype count) const
+    {
+        bool any = false;
+        for (qsizetype i = 0; i < count; ++i) {
+            const char16_t unit = char16_t(std::make_unsigned_t<Unit>(units[i]));
+            any |= (unit < 64 && ((m_below64 >> (unit & 63)) & 1)) | (unit == m_separator);
+        }
+        return any;
+    }
+
+    // Bytes of the code page (the separators are ASCII there), eight at a time.
+    bool anyIn(const char *bytes, qsizetype count) const
+    {
+        qsizetype i = 0;
+        for (; i + 8 <= count; i += 8) {
+            quint64 word = 0;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if (hasByte(word, '"') | hasByte(word, '\r') | hasByte(word, '\n') |
+                hasByte(word, uchar(m_separator)))
+                return true;
+        }
+        return anyIn<char>(bytes + i, count - i);
+    }
+
+private:
+    static bool hasByte(quint64 word, uchar byte)
+    {
+        constexpr quint64 ones = 0x0101010101010101ull;
+        const quint64 x = word ^ (ones * byte); // a zero byte where word holds byte
+        return ((x - ones) & ~x & (ones << 7)) != 0;
+    }
+
+    char16_t m_separator;
+    quint64 m_below64;
+};
 
 // Where the grid's text goes: a QString, or Windows-1251 bytes for a file, so that a big list
 // is encoded while it is written instead of being built twice. Cells are written straight
@@ -57,8 +103,7 @@ public:
     void quoteFrom(qsizetype start, QChar separator)
     {
         const QStringView cell = QStringView(text).mid(start);
-        if (std::none_of(cell.begin(), cell.end(),
-                         [&](QChar c) { return isQuoted(c.unicode(), separator.unicode()); }))
+        if (!QuotedUnits(separator.unicode()).anyIn(cell.utf16(), cell.size()))
             return;
         QString quoted = cell.toString();
         quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
@@ -83,9 +128,7 @@ public:
     void quoteFrom(qsizetype start, QChar separator)
     {
         const QByteArrayView cell(m_writer.data() + start, m_writer.size() - start);
-        if (std::none_of(cell.begin(), cell.end(), [&](char c) {
-                return isQuoted(char16_t(uchar(c)), separator.unicode());
-            }))
+        if (!QuotedUnits(separator.unicode()).anyIn(cell.data(), cell.size()))
             return;
         QByteArray quoted = cell.toByteArray();
         quoted.replace("\"", "\"\"");

@@ -486,7 +486,7 @@ void VSTModel::prefetchAhead(const QVector<int> &order, qsizetype k) const
         __builtin_prefetch(m_rows[order[k + kValues]].Values.constData());
     if (k + kTexts < order.size()) {
         for (const QVariant &value : m_rows[order[k + kTexts]].Values) {
-            if (value.typeId() == QMetaType::QString)
+            if (Internal::typeIdOf(value) == QMetaType::QString)
                 __builtin_prefetch(static_cast<const QString *>(value.constData())->constData());
         }
     }

@@ -121,6 +121,37 @@ private slots:
         QCOMPARE(VSTExportContent(*m_grid, efCSV, "Список"), expected);
     }
 
+    // Long cells are checked several characters at a time: a mark anywhere in them, in the
+    // first or a later block or in the few characters after the last whole block, quotes them.
+    void csvQuotesACellWhereverItsMarkIs_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("plain, two whole blocks")
+            << "abcdefghijklmnop" << QByteArray("abcdefghijklmnop");
+        QTest::newRow("separator after the blocks")
+            << "abcdefgh;" << QByteArray("\"abcdefgh;\"");
+        QTest::newRow("quote ending the second block")
+            << "abcdefghijklmno\"" << QByteArray("\"abcdefghijklmno\"\"\"");
+        QTest::newRow("line feed in the second block")
+            << "abcdefghij\nklmnopq" << QByteArray("\"abcdefghij\nklmnopq\"");
+        QTest::newRow("carriage return first")
+            << "\rbcdefghijklmnopq" << QByteArray("\"\rbcdefghijklmnopq\"");
+        QTest::newRow("Cyrillic around a separator")
+            << "Журнал операций;архив" << ToCp1251(u"\"Журнал операций;архив\"");
+        QTest::newRow("bytes like marks but other letters")
+            << "Ђ\u00A2Ђ\u00BBЂЂЂЂЂЂ" << ToCp1251(u"Ђ?Ђ»ЂЂЂЂЂЂ");
+    }
+    void csvQuotesACellWhereverItsMarkIs()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QByteArray, written);
+        VSTGrid grid;
+        grid.setColumns(columns({"V"}));
+        VSTFillFromResult(result({"V"}, {{cell}}), grid, nullptr, true);
+        QCOMPARE(VSTExportContent(grid, efCSV, "V"), "V\r\n" + written + "\r\n");
+    }
+
     void csvUnderACommaLocaleQuotesCommas()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
