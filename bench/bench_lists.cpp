@@ -129,6 +129,10 @@ double timeOnce(const std::function<void()> &setup, const std::function<void()> 
 // One repetition of everything, for runs under a profiler ("--once").
 int g_repetitions = 0;
 
+// Runs of each figure. A shared machine moves single runs by a third either way, so the
+// medians need more runs than a quiet one would.
+constexpr int kRuns = 11;
+
 // A figure and its ratio to the reference. Other work on the machine comes and goes, so every
 // run of the body follows a run of the reference, and the ratio is the median of those pairs.
 struct Figure
@@ -285,8 +289,8 @@ int main(int argc, char **argv)
     Timing timing([&] { readRaw(instance.path(), sql); });
 
     // The demo session's share of opening: the query alone, its result dropped.
-    const Figure fetch = timing.measure(5, {}, [&] { query.open(); });
-    const Figure open = timing.measure(5, clearGrid, openList);
+    const Figure fetch = timing.measure(kRuns, {}, [&] { query.open(); });
+    const Figure open = timing.measure(kRuns, clearGrid, openList);
 
     clearGrid();
     const size_t before = heapInUse();
@@ -295,7 +299,7 @@ int main(int argc, char **argv)
     const double bytesPerCell = double(after - before) / (double(kRows) * kColumns);
 
     const Figure sort = timing.measure(
-        5,
+        kRuns,
         [&] {
             model.sortBy(kIdColumn, Qt::AscendingOrder);
             QApplication::processEvents();
@@ -324,7 +328,7 @@ int main(int argc, char **argv)
         const double referenceMs = timing.reference();
         keys.addRun(timeOnce({}, [&] { typeKey(key); }), referenceMs);
     };
-    for (int rep = 0; rep < (g_repetitions > 0 ? g_repetitions : 5); ++rep) {
+    for (int rep = 0; rep < (g_repetitions > 0 ? g_repetitions : kRuns); ++rep) {
         clearSearch();
         model.nodeChanged(0); // any change to the rows makes the next search start afresh
         timeKey(firstKeys, 'a');
@@ -340,7 +344,7 @@ int main(int argc, char **argv)
 
     QTemporaryDir exportDir;
     const QString exportFile = exportDir.filePath(QStringLiteral("objects.csv"));
-    const Figure exported = timing.measure(5, {}, [&] {
+    const Figure exported = timing.measure(kRuns, {}, [&] {
         VSTExportToFile(*grid, exportFile, efCSV, QStringLiteral("objects"));
     });
 
