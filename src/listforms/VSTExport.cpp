@@ -111,6 +111,12 @@ public:
         text += QLatin1Char('"') + quoted + QLatin1Char('"');
     }
 
+    void reserve(qsizetype size) { text.reserve(size); }
+    void appendFrom(const Utf16Text &other, qsizetype start, qsizetype end)
+    {
+        text += QStringView(other.text).mid(start, end - start);
+    }
+
     QString text;
 };
 
@@ -138,6 +144,12 @@ public:
         m_writer.write("\"", 1);
     }
 
+    void reserve(qsizetype size) { m_writer.room(size - m_writer.size()); }
+    void appendFrom(const Cp1251Text &other, qsizetype start, qsizetype end)
+    {
+        m_writer.write(other.m_writer.data() + start, end - start);
+    }
+
     QByteArray take()
     {
         m_writer.finish();
@@ -155,22 +167,45 @@ void writeGridText(const VSTGrid &grid, QChar separator, Text &out)
     const Internal::LocalePin pin;
     const VSTModel &model = grid.vstModel();
     const QVector<int> columns = exportedColumns(grid);
-    const auto appendLine = [&](const auto &appendCell) {
+    const auto appendLine = [&](Text &to, const auto &appendCell) {
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                out.append(QStringView(&separator, 1));
-            const qsizetype start = out.size();
-            appendCell(columns[i]);
-            out.quoteFrom(start, separator);
+                to.append(QStringView(&separator, 1));
+            const qsizetype start = to.size();
+            appendCell(to, columns[i]);
+            to.quoteFrom(start, separator);
         }
-        out.appendAscii("\r\n", 2);
+        to.appendAscii("\r\n", 2);
     };
-    appendLine([&](int column) { out.append(model.column(column).Caption); });
+    const auto appendRow = [&](int node) {
+        return [&model, node](Text &to, int column) { model.appendCellText(to, node, column); };
+    };
+    appendLine(out, [&](Text &to, int column) { to.append(model.column(column).Caption); });
     const QVector<int> nodes = model.shownNodes();
-    for (qsizetype k = 0; k < nodes.size(); ++k) {
-        model.prefetchAhead(nodes, k);
-        appendLine([&](int column) { model.appendCellText(out, nodes[k], column); });
+    if (std::is_sorted(nodes.begin(), nodes.end())) {
+        for (int node : nodes)
+            appendLine(out, appendRow(node));
+        return;
     }
+    // The rows of a sorted list lie scattered over the memory in the order they were loaded.
+    // Writing them in that order and then copying the lines out in the list's order costs a
+    // fraction of following the list's order through the rows.
+    std::vector<qsizetype> lineOf(size_t(model.nodeCount()), -1);
+    for (qsizetype k = 0; k < nodes.size(); ++k)
+        lineOf[size_t(nodes[k])] = k;
+    Text loadOrder;
+    std::vector<std::pair<qsizetype, qsizetype>> lines(size_t(nodes.size()));
+    for (int node = 0; node < model.nodeCount(); ++node) {
+        const qsizetype line = lineOf[size_t(node)];
+        if (line < 0)
+            continue;
+        const qsizetype start = loadOrder.size();
+        appendLine(loadOrder, appendRow(node));
+        lines[size_t(line)] = {start, loadOrder.size()};
+    }
+    out.reserve(out.size() + loadOrder.size());
+    for (const auto &[start, end] : lines)
+        out.appendFrom(loadOrder, start, end);
 }
 
 QString htmlEscaped(const QString &text)

@@ -472,30 +472,6 @@ void VSTModel::appendCellText(Internal::TextSink &sink, int node, int column) co
         Internal::appendValueText(sink, values[column]);
 }
 
-void VSTModel::prefetchAhead(const QVector<int> &order, qsizetype k) const
-{
-#if defined(__GNUC__)
-    // Three stages, each reading what the one before fetched: the row record, its array of
-    // values, the characters of its texts.
-    constexpr qsizetype kRecord = 12;
-    constexpr qsizetype kValues = 8;
-    constexpr qsizetype kTexts = 4;
-    if (k + kRecord < order.size())
-        __builtin_prefetch(&m_rows[order[k + kRecord]]);
-    if (k + kValues < order.size())
-        __builtin_prefetch(m_rows[order[k + kValues]].Values.constData());
-    if (k + kTexts < order.size()) {
-        for (const QVariant &value : m_rows[order[k + kTexts]].Values) {
-            if (Internal::typeIdOf(value) == QMetaType::QString)
-                __builtin_prefetch(static_cast<const QString *>(value.constData())->constData());
-        }
-    }
-#else
-    Q_UNUSED(order);
-    Q_UNUSED(k);
-#endif
-}
-
 void VSTModel::setCellTextFunc(CellTextFunc func)
 {
     m_cellTextFunc = std::move(func);

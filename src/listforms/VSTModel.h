@@ -93,9 +93,6 @@ public:
     QString cellText(int node, int column) const;
     // The same text, appended without a temporary string where the value allows.
     void appendCellText(Internal::TextSink &sink, int node, int column) const;
-    // Asks the processor to fetch each node's values ahead of a pass that reads the nodes in
-    // this order (a sorted list reads rows scattered over memory); step k of the pass calls it.
-    void prefetchAhead(const QVector<int> &order, qsizetype k) const;
     void setCellTextFunc(CellTextFunc func);
     void setStyleFunc(StyleFunc func);
 

@@ -152,6 +152,23 @@ private slots:
         QCOMPARE(VSTExportContent(grid, efCSV, "V"), "V\r\n" + written + "\r\n");
     }
 
+    // A sorted list is written in its own order, not in the order its rows were loaded; the
+    // hidden row stays out.
+    void csvFollowsTheListsOrder()
+    {
+        VSTSortByHeader(*m_grid, 0);
+        const QByteArray expected =
+            "\xC8\xEC\xFF;\xCA\xEE\xEC\xEC\xE5\xED\xF2\xE0\xF0\xE8\xE9;"
+            "\xD0\xE0\xE7\xEC\xE5\xF0\r\n"
+            "SYS;\"a;b\";2 \xCA\xE1\r\n"
+            "tab\there;\"line1\r\nline2 {x}\\\";0 \xE1\xE0\xE9\xF2\r\n"
+            "\"\xA8\xE6\xE8\xEA \"\"\xE2\"\" \xF2\xF3\xEC\xE0\xED\xE5\";plain <b>&;\r\n";
+        QCOMPARE(VSTExportContent(*m_grid, efCSV, "Список"), expected);
+        VSTSortByHeader(*m_grid, 0); // descending
+        QVERIFY(VSTExportContent(*m_grid, efCSV, "Список")
+                    .endsWith("SYS;\"a;b\";2 \xCA\xE1\r\n"));
+    }
+
     void csvUnderACommaLocaleQuotesCommas()
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
