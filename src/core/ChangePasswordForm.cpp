@@ -1,11 +1,11 @@
 #include "ChangePasswordForm.h"
 
+#include "DialogButtons.h"
 #include "DialogForm.h"
 #include "Modal.h"
 #include "PasswordEdit.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,17 +32,15 @@ TChangePassForm::TChangePassForm(const QString &userName, QWidget *parent)
     fields->addRow(QStringLiteral("Новый пароль:"), m_password);
     fields->addRow(QStringLiteral("Повторить пароль:"), m_confirm);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("Сменить"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const Core::DialogButtons buttons =
+        Core::CreateDialogButtons(this, QStringLiteral("Сменить"));
+    m_ok = buttons.accept;
+    m_cancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->addLayout(fields);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     setFixedSize(sizeHint());
 
     m_password->setFocus();

@@ -1,11 +1,11 @@
 #include "DateForm.h"
 
+#include "core/DialogButtons.h"
 #include "core/Modal.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -65,17 +65,15 @@ TDateForm::TDateForm(QWidget *parent)
     fields->addRow(QStringLiteral("По дату:"), pair(m_toDate, m_toTime));
     fields->addRow(QStringLiteral("Быстрый выбор:"), m_quick);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("Выбрать"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const Core::DialogButtons buttons =
+        Core::CreateDialogButtons(this, QStringLiteral("Выбрать"));
+    m_ok = buttons.accept;
+    m_cancel = buttons.cancel;
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(11, 11, 11, 11);
     layout->addLayout(fields);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     // The first quick choice fills the editors before their changes start to count.
     m_quick->setCurrentIndex(Today);

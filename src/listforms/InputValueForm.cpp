@@ -1,9 +1,9 @@
 #include "InputValueForm.h"
 
+#include "core/DialogButtons.h"
 #include "core/Modal.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,12 +23,10 @@ TInputValueForm::TInputValueForm(const QString &value, const QString &labelText,
     m_edit->setMinimumWidth(300);
     m_label->setBuddy(m_edit);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const Core::DialogButtons buttons =
+        Core::CreateDialogButtons(this, QStringLiteral("OK"));
+    m_ok = buttons.accept;
+    m_cancel = buttons.cancel;
 
     const auto updateOk = [this] { m_ok->setEnabled(!m_edit->text().trimmed().isEmpty()); };
     connect(m_edit, &QLineEdit::textChanged, this, updateOk);
@@ -38,7 +36,7 @@ TInputValueForm::TInputValueForm(const QString &value, const QString &labelText,
     layout->setContentsMargins(11, 11, 11, 11);
     layout->addWidget(m_label);
     layout->addWidget(m_edit);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     setFixedHeight(sizeHint().height());
     m_edit->setFocus();
 }

@@ -3,11 +3,11 @@
 #include "CatalogReads.h"
 #include "VSTUtils.h"
 
+#include "core/DialogButtons.h"
 #include "core/MainDM.h"
 #include "core/Modal.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -33,13 +33,11 @@ TOrderForm::TOrderForm(QWidget *parent) : QDialog(parent), m_grid(new VSTGrid(th
     connect(m_up, &QPushButton::clicked, this, &TOrderForm::MoveUp);
     connect(m_down, &QPushButton::clicked, this, &TOrderForm::MoveDown);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("Изменить"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    m_ok->setDefault(true);
+    const Core::DialogButtons buttons =
+        Core::CreateDialogButtons(this, QStringLiteral("Изменить"));
+    m_ok = buttons.accept;
+    m_cancel = buttons.cancel;
     m_ok->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *moves = new QHBoxLayout;
     moves->addWidget(m_up);
@@ -50,7 +48,7 @@ TOrderForm::TOrderForm(QWidget *parent) : QDialog(parent), m_grid(new VSTGrid(th
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addLayout(moves);
     layout->addWidget(m_grid, 1);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
 
     connect(&m_grid->vstModel(), &VSTModel::updateEnded, this,
             [this] { VSTAutoFitColumns(*m_grid, false); });

@@ -3,11 +3,11 @@
 #include "FindFrame.h"
 #include "VSTUtils.h"
 
+#include "core/DialogButtons.h"
 #include "core/MainDM.h"
 #include "core/Modal.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -109,17 +109,15 @@ TSelectForm::TSelectForm(TSelectKind kind, QWidget *parent)
     m_count->setObjectName(QStringLiteral("lCount"));
     m_count->setVisible(kind != TSelectKind::OneRow);
 
-    auto *buttons = new QDialogButtonBox(this);
-    m_select = buttons->addButton(QStringLiteral("Выбрать"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("Отмена"), QDialogButtonBox::RejectRole);
-    m_select->setDefault(true);
+    const Core::DialogButtons buttons =
+        Core::CreateDialogButtons(this, QStringLiteral("Выбрать"));
+    m_select = buttons.accept;
+    m_cancel = buttons.cancel;
     m_select->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_count, 1);
-    bottom->addWidget(buttons);
+    bottom->addWidget(buttons.box);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 6, 6, 6);
