@@ -68,13 +68,10 @@ QString FormatInterval(qint64 milliseconds)
 
 QString FormatIntervalSec(qint64 seconds)
 {
+    // Under a minute in seconds, "0 сек." included; above it as the millisecond form.
     if (seconds < 60)
         return withUnit(seconds, "сек.");
-    if (seconds < 3600)
-        return withUnit(seconds / 60, "мин.");
-    if (seconds < 86400)
-        return withUnit(seconds / 3600, "час.");
-    return withUnit(seconds / 86400, "дн.");
+    return FormatInterval(seconds * 1000);
 }
 
 double ScaleSize(const QVariant &bytes, int &steps)

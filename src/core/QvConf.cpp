@@ -35,6 +35,15 @@ void showUnknown(const QString &section, const QString &name)
               QStringLiteral(") отстутствует"));
 }
 
+// The ID of the named profile; -1 when there is none.
+qint64 profileIdOf(Local::SqliteDb &conf, const QString &name)
+{
+    Local::Statement query =
+        conf.prepare(QStringLiteral("SELECT ID FROM Profiles WHERE Name = :1"));
+    query.bind(1, name);
+    return query.step() ? query.intValue(0) : -1;
+}
+
 bool isPassword(const TQvParam &param)
 {
     return param.Section.compare(QLatin1String("Connect"), Qt::CaseInsensitive) == 0 &&
@@ -174,14 +183,7 @@ void TQvConf::LoadProfile()
     }
 
     Local::SqliteDb &conf = m_dm.ucConf();
-    qint64 profileId = -1;
-    {
-        Local::Statement query =
-            conf.prepare(QStringLiteral("SELECT ID FROM Profiles WHERE Name = :1"));
-        query.bind(1, m_profileName);
-        if (query.step())
-            profileId = query.intValue(0);
-    }
+    const qint64 profileId = profileIdOf(conf, m_profileName);
     Local::Statement query = conf.prepare(QStringLiteral("SELECT Value\n"
                                                          "  FROM Params\n"
                                                          " WHERE ProfilID = :1 \n"
@@ -212,14 +214,7 @@ void TQvConf::SaveProfile()
         return;
     Local::SqliteDb &conf = m_dm.ucConf();
     Local::Transaction transaction(conf);
-    qint64 profileId = -1;
-    {
-        Local::Statement query =
-            conf.prepare(QStringLiteral("SELECT ID, Name FROM ProFiles WHERE Name = :1"));
-        query.bind(1, m_profileName);
-        if (query.step())
-            profileId = query.intValue(0);
-    }
+    qint64 profileId = profileIdOf(conf, m_profileName);
     if (profileId < 0) {
         Local::Statement insert =
             conf.prepare(QStringLiteral("INSERT INTO Profiles (Name) VALUES (:1)"));
