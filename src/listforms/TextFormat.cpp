@@ -217,7 +217,9 @@ void appendDate(TextSink &sink, QDate date)
 
 ValueKind valueKindOf(const QVariant &value)
 {
-    switch (typeIdOf(value)) {
+    // The type id (0 for NULL) read inline: QVariant::typeId() is a call into Qt, and the
+    // passes over every cell of a big list come here millions of times.
+    switch (value.data_ptr().type().id()) {
     case QMetaType::UnknownType:
         return ValueKind::Null;
     case QMetaType::Int:

@@ -15,13 +15,6 @@ namespace ListForms::Internal {
 enum class ValueKind { Null, Integer, Float, DateTime, Text, Other };
 ValueKind valueKindOf(const QVariant &value);
 
-// A value's type id (0 for NULL) read inline: QVariant::typeId() is a call into Qt, and the
-// loops over every cell of a big list ask for it millions of times.
-inline int typeIdOf(const QVariant &value)
-{
-    return value.data_ptr().type().id();
-}
-
 // Receives a text in pieces.
 class TextSink
 {
