@@ -264,11 +264,6 @@ void TGrantGrid::AdoptServerRows()
     }
 }
 
-void TGrantGrid::Clear()
-{
-    m_grid->vstModel().clear();
-}
-
 TGrantRows TGrantGrid::Rows() const
 {
     const VSTModel &model = m_grid->vstModel();

@@ -79,7 +79,6 @@ public:
 
     // Reloads the rows from the query on the main connection; rows keep their loaded values.
     bool Load();
-    void Clear();
     // After the object was created by a script that failed part way: rows added in the dialog
     // that the server now holds take its values as loaded ones (State 0, or 2 where they still
     // differ), so that only what failed is sent again. Errors reach the caller.

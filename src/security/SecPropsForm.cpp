@@ -58,6 +58,7 @@ int TSecPropsForm::AddTab(QWidget *page, const QString &caption, const QString &
 int TSecPropsForm::AddGrantTab(TGrantGrid *grid, const QString &caption, const QString &hint)
 {
     const int index = AddTab(grid, caption, hint, [grid] { grid->Load(); });
+    m_grids.append(grid);
     connect(grid, &TGrantGrid::edited, this, &TSecPropsForm::Edited);
     connect(grid, &TGrantGrid::refreshRequested, this,
             [this, grid, index] { refreshGrid(grid, index); });
@@ -77,6 +78,9 @@ void TSecPropsForm::SetMode(bool isNew)
     m_pages->setTabVisible(commentIndex, !isNew);
     m_ok->setText(isNew ? QStringLiteral("Создать") : QStringLiteral("OK"));
     m_apply->setVisible(!isNew);
+    // Before the object exists there is nothing to reload, and the rows added so far stay.
+    for (TGrantGrid *grid : std::as_const(m_grids))
+        grid->actRefresh()->setEnabled(!isNew);
     if (isNew) {
         m_ok->setEnabled(false);
         m_sql->setEnabled(false);
@@ -104,11 +108,6 @@ void TSecPropsForm::refreshGrid(TGrantGrid *grid, int index)
                                       "обновлении они будут потеряны. Продолжить?")) !=
             Core::TDialogForm::ResultYes)
         return;
-    if (m_new) {
-        // Nothing to reload before the object exists: the rows added so far go.
-        grid->Clear();
-        return;
-    }
     m_loaded[index] = true;
     grid->Load();
 }

@@ -89,6 +89,7 @@ private:
     QStringList m_script;
     QVector<bool> m_loaded;
     QVector<std::function<void()>> m_loaders;
+    QList<TGrantGrid *> m_grids;
     QTabWidget *m_pages;
     TCommentTab *m_comment;
     QPushButton *m_sql;

@@ -431,8 +431,13 @@ void TSecUserPropsForm::actAddGroupsExecute()
     QVector<QVector<QVariant>> rows;
     for (const QString &group : std::as_const(groups)) {
         rows.append({group, QStringLiteral("NO"), QString()});
-        if (m_group->findText(group) < 0)
-            m_group->addItem(group);
+        if (m_group->findText(group) >= 0)
+            continue;
+        // The list stays sorted.
+        int at = 0;
+        while (at < m_group->count() && m_group->itemText(at) < group)
+            ++at;
+        m_group->insertItem(at, group);
     }
     addRows(m_grids[3], rows);
 }
@@ -495,6 +500,8 @@ void TSecUserPropsForm::ScriptRun(int failures)
         m_baseline = m_pending;
         if (IsNew())
             m_created = true;
+        else
+            loadGeneral(false); // what is now in force, whichever tab reloads
         return;
     }
     if (!IsNew())

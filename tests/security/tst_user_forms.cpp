@@ -7,6 +7,7 @@
 #include "security/CommentTab.h"
 #include "security/GrantGrid.h"
 #include "security/SecUserPropsForm.h"
+#include "security/SelDBObjForm.h"
 #include "security/SelectObjPrivsForm.h"
 
 #include <QBrush>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 using namespace Security;
 using ListForms::VSTModel;
@@ -91,6 +93,8 @@ private slots:
     void refreshAsksBeforeLosingChanges();
     void systemSeesSysGroup();
     void objectPrivilegePicker();
+    void removingTheInitialGroup();
+    void objectPicker();
     void bulkActions_data();
     void bulkActions();
     void answeringNoRunsNothing();
@@ -116,6 +120,8 @@ void TestUserForms::newUserNeedsAName()
     QVERIFY(!form.btnApply()->isVisible() && form.btnApply()->isHidden());
     QVERIFY(!form.pcMain()->isTabVisible(TSecUserPropsForm::tsComment));
     QCOMPARE(form.PendingPassword().size(), 29);
+    // Nothing to reload before the user exists.
+    QVERIFY(!form.Grid(TSecUserPropsForm::tsRoles)->actRefresh()->isEnabled());
     form.eName()->setText(QStringLiteral("x"));
     emit form.eName()->textEdited(QStringLiteral("x"));
     QCOMPARE(form.eName()->text(), QStringLiteral("X"));
@@ -390,6 +396,59 @@ void TestUserForms::objectPrivilegePicker()
     // The owner is kept when the new type has objects of it.
     QCOMPARE(picker.cmbOwner()->currentText(), QStringLiteral("SCOTT"));
     QVERIFY(!picker.cmbColumn()->isEnabled());
+}
+
+void TestUserForms::removingTheInitialGroup()
+{
+    SecurityConsole console;
+    TSecUserPropsForm form;
+    form.PrepareEdit("BATCH_USER");
+    QCOMPARE(form.cmbGroup()->currentText(), QStringLiteral("BATCH_GROUP"));
+    form.pcMain()->setCurrentIndex(TSecUserPropsForm::tsGroups);
+    TGrantGrid *groups = form.Grid(TSecUserPropsForm::tsGroups);
+    selectRows(*groups->VST(), {"BATCH_GROUP"});
+    groups->RemoveSelected();
+    QCOMPARE(form.cmbGroup()->findText("BATCH_GROUP"), -1);
+    QCOMPARE(form.cmbGroup()->currentText(), QStringLiteral("DEFAULT_CONSUMER_GROUP"));
+    const int before = console.logCount();
+    form.actApplyExecute();
+    QCOMPARE(console.statementsSince(before).size(), 1);
+    QVERIFY(console.statementsSince(before).first().contains("revoke_switch_consumer_group("
+                                                             "'BATCH_USER', 'BATCH_GROUP')"));
+    QCOMPARE(console.query("SELECT initial_rsrc_consumer_group FROM dba_users WHERE username = "
+                           "'BATCH_USER'"),
+             QStringList{"DEFAULT_CONSUMER_GROUP"});
+    QCOMPARE(console.query("SELECT granted_group FROM dba_rsrc_consumer_group_privs WHERE "
+                           "grantee = 'BATCH_USER'"),
+             QStringList{"LOW_GROUP"});
+}
+
+void TestUserForms::objectPicker()
+{
+    SecurityConsole console;
+    console.changeInstance("INSERT INTO demo_dba_objects(owner, object_name, object_id, "
+                           "object_type, status) VALUES ('SYS', 'BIN$abc==$0', 99003, "
+                           "'FUNCTION', 'VALID')");
+    TSelDBObjForm picker;
+    picker.Prepare("SYS", "FUNCTION", {"FUNCTION"});
+    QCOMPARE(picker.cmbSchema()->currentText(), QStringLiteral("SYS"));
+    QVERIFY(picker.lvObjects()->topLevelItemCount() > 0);
+    QVERIFY(picker.lvObjects()->findItems("BIN$", Qt::MatchStartsWith).isEmpty());
+    ModalScript modal;
+    picker.eName()->setText("NO_SUCH_FUNCTION");
+    picker.actOkExecute();
+    QCOMPARE(modal.dialogsShown(), 1);
+    QCOMPARE(modal.unexpected(), QStringList{"Выбор объекта"});
+    QCOMPARE(picker.result(), 0);
+    const QString first = picker.lvObjects()->topLevelItem(0)->text(0);
+    picker.eName()->setText(first.toLower());
+    picker.actOkExecute();
+    QCOMPARE(picker.result(), int(QDialog::Accepted));
+    QCOMPARE(picker.ChosenName(), first);
+    // With no schema given, the connected user's own one is chosen.
+    TSelDBObjForm own;
+    own.Prepare(QString(), "TABLE", {});
+    QCOMPARE(own.cmbSchema()->currentText(), QStringLiteral("SYSTEM"));
 }
 
 void TestUserForms::bulkActions_data()
