@@ -15,6 +15,7 @@ void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
+void installAuditStatements();
 
 namespace {
 
@@ -39,6 +40,7 @@ void installAll()
         installSystemStatements();
         installSecurityRoutines();
         installSessionTracing();
+        installAuditStatements();
     });
 }
 
