@@ -1,3 +1,4 @@
+#include "audit/AudForm.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
@@ -38,6 +39,7 @@ int main(int argc, char *argv[])
     Monitoring::RegisterMonitoringForms(*mainForm);
     Security::RegisterSecurityForms(*mainForm);
     Storage::RegisterStorageForms(*mainForm);
+    Audit::RegisterAuditForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))
