@@ -3,6 +3,7 @@
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/QvConf.h"
+#include "diagnostics/AWRForm.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     Security::RegisterSecurityForms(*mainForm);
     Storage::RegisterStorageForms(*mainForm);
     Audit::RegisterAuditForms(*mainForm);
+    Diagnostics::RegisterDiagnosticsForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))

@@ -90,6 +90,12 @@ public:
     void ExecScript(const QStringList &lines, int &failures, bool stopOnFirst);
     bool ExecProc(const QString &name);
     bool ExecProcParams(const QString &name, const QVariantList &values);
+    // The same; returned then holds the arguments as the call left them, an OUT or IN OUT one
+    // with what the procedure assigned (the task name a server chose).
+    bool ExecProcParams(const QString &name, const QVariantList &values, QVariantList &returned);
+    // Calls a stored function with the values as its arguments, logged as ExecProcParams logs a
+    // procedure; result receives the function's return value (a CLOB as text).
+    bool ExecFuncParams(const QString &name, const QVariantList &values, QVariant &result);
 
     // One log line of a statement: line feeds dropped, carriage returns as spaces, runs of
     // spaces shrunk to one.
@@ -142,7 +148,7 @@ private:
     void reportFailure(const QString &logText, const Oracle::OracleError &error);
     bool runStatement(const QString &sql, const Oracle::BindList &binds);
     bool selectRows(const QString &sql, const Oracle::BindList &binds, Oracle::ResultSet &rows);
-    bool callProcedure(const QString &name, const QVariantList &values);
+    bool callProcedure(const QString &name, const QVariantList &values, QVariantList *returned);
     QVariant parameterValue(const QString &sql, const QString &name, bool *found);
     QString joinedSqlText(const QString &sql, const QVariantList &values);
     void connectMain(const Oracle::ConnectParams &params);

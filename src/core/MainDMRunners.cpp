@@ -162,11 +162,14 @@ void TMainDM::ExecScript(const QStringList &lines, int &failures, bool stopOnFir
     }
 }
 
-bool TMainDM::callProcedure(const QString &name, const QVariantList &values)
+bool TMainDM::callProcedure(const QString &name, const QVariantList &values,
+                           QVariantList *returned)
 {
     const QString logText = procedureLogPrefix + name;
     try {
-        mainSession().callProcedure(name, values);
+        QVariantList after = mainSession().callProcedure(name, values);
+        if (returned)
+            *returned = std::move(after);
     } catch (const Oracle::OracleError &error) {
         reportFailure(logText, error);
         return false;
@@ -177,12 +180,38 @@ bool TMainDM::callProcedure(const QString &name, const QVariantList &values)
 
 bool TMainDM::ExecProc(const QString &name)
 {
-    return callProcedure(name, {});
+    return callProcedure(name, {}, nullptr);
 }
 
 bool TMainDM::ExecProcParams(const QString &name, const QVariantList &values)
 {
-    return callProcedure(name, values);
+    return callProcedure(name, values, nullptr);
+}
+
+bool TMainDM::ExecProcParams(const QString &name, const QVariantList &values,
+                             QVariantList &returned)
+{
+    return callProcedure(name, values, &returned);
+}
+
+bool TMainDM::ExecFuncParams(const QString &name, const QVariantList &values, QVariant &result)
+{
+    const QString logText = procedureLogPrefix + name;
+    QStringList placeholders;
+    for (int i = 1; i <= values.size(); ++i)
+        placeholders << QStringLiteral(":%1").arg(i);
+    // A query reads a CLOB result whole, which a PL/SQL bind could not past 32767 bytes.
+    const QString sql = QStringLiteral("SELECT %1(%2) FROM dual")
+                            .arg(name, placeholders.join(QLatin1String(", ")));
+    try {
+        const Oracle::ResultSet rows = mainSession().query(sql, Oracle::positional(values));
+        result = rows.rows.isEmpty() ? QVariant() : rows.rows.first().value(0);
+    } catch (const Oracle::OracleError &error) {
+        reportFailure(logText, error);
+        return false;
+    }
+    m_log.AddLog(logText, true);
+    return true;
 }
 
 QString TMainDM::FlattenSQL(const QString &sql)

@@ -60,6 +60,8 @@ struct BindValue
 {
     QString name;
     QVariant value;
+    // Bound IN OUT by executeBlock: afterwards value holds what the block left in it.
+    bool output = false;
 };
 using BindList = QVector<BindValue>;
 BindList positional(const QVariantList &values);
@@ -88,9 +90,13 @@ public:
 
     virtual void execute(const QString &sql, const BindList &binds = {}) = 0;
     virtual ResultSet query(const QString &sql, const BindList &binds = {}) = 0;
+    // Runs a PL/SQL block whose binds marked output receive what the block assigned to them
+    // (OUT and IN OUT arguments of the procedures it calls, assignments to the bind).
+    virtual void executeBlock(const QString &sql, BindList &binds) = 0;
     // Calls a stored procedure ("sys.dbms_application_info.set_client_info") with the arguments
-    // in order.
-    virtual void callProcedure(const QString &name, const QVariantList &args = {}) = 0;
+    // in order, and answers them as the call left them: an OUT or IN OUT parameter holds what
+    // the procedure assigned (a task name the server chose), the others come back unchanged.
+    virtual QVariantList callProcedure(const QString &name, const QVariantList &args = {}) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
 

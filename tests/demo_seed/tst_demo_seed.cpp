@@ -193,6 +193,22 @@ void TestDemoSeed::rowsFindWhatTheyName_data()
         << "SELECT count(*) FROM dba_hist_snapshot s"
            " WHERE NOT EXISTS (SELECT 1 FROM dba_hist_database_instance i"
            "                    WHERE i.dbid = s.dbid AND i.startup_time = s.startup_time)";
+    QTest::newRow("AWR figures of no snapshot")
+        << "SELECT (SELECT count(*) FROM dba_hist_sysstat f WHERE NOT EXISTS (SELECT 1"
+           "         FROM dba_hist_snapshot s WHERE s.dbid = f.dbid AND s.snap_id = f.snap_id))"
+           "     + (SELECT count(*) FROM dba_hist_system_event f WHERE NOT EXISTS (SELECT 1"
+           "         FROM dba_hist_snapshot s WHERE s.dbid = f.dbid AND s.snap_id = f.snap_id))"
+           "     + (SELECT count(*) FROM dba_hist_sqlstat f WHERE NOT EXISTS (SELECT 1"
+           "         FROM dba_hist_snapshot s WHERE s.dbid = f.dbid AND s.snap_id = f.snap_id))";
+    QTest::newRow("snapshot without figures, or a statement without its text")
+        << "SELECT (SELECT count(*) FROM dba_hist_snapshot s WHERE NOT EXISTS (SELECT 1"
+           "         FROM dba_hist_sysstat f WHERE f.dbid = s.dbid AND f.snap_id = s.snap_id))"
+           "     + (SELECT count(*) FROM dba_hist_sqlstat f WHERE NOT EXISTS (SELECT 1"
+           "         FROM dba_hist_sqltext t WHERE t.dbid = f.dbid AND t.sql_id = f.sql_id))";
+    QTest::newRow("ADDM task without its snapshot range")
+        << "SELECT count(*) FROM dba_advisor_tasks t WHERE t.advisor_name = 'ADDM'"
+           "   AND (SELECT count(*) FROM dba_advisor_parameters p WHERE p.task_id = t.task_id"
+           "         AND p.parameter_name IN ('START_SNAPSHOT', 'END_SNAPSHOT')) <> 2";
     QTest::newRow("finding or log of no task")
         << "SELECT (SELECT count(*) FROM dba_advisor_findings f"
            "         WHERE NOT EXISTS (SELECT 1 FROM dba_advisor_tasks t"

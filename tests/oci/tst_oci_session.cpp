@@ -422,6 +422,34 @@ private slots:
         QVERIFY(session->isConnected());
     }
 
+    // What a procedure leaves in its OUT and IN OUT arguments, and a block in its output binds,
+    // comes back through the client's bind buffers; a CLOB function result through a query.
+    void outputArguments()
+    {
+        const auto session = connected("SYSTEM", "manager");
+        const qlonglong last =
+            single(*session, "SELECT max(snap_id) FROM dba_hist_snapshot WHERE dbid = "
+                             "(SELECT dbid FROM v$database)")
+                .toLongLong();
+        const QVariantList returned =
+            session->callProcedure("sys.dbms_addm.analyze_db", {QVariant(), last - 2, last});
+        const QString made = returned.value(0).toString();
+        QVERIFY2(made.startsWith("TASK_"), qPrintable(made));
+        QCOMPARE(returned.value(1).toLongLong(), last - 2);
+        QVERIFY(single(*session, "SELECT sys.dbms_addm.get_report(:1) FROM dual",
+                       positional({made}))
+                    .toString()
+                    .contains("ADDM Report for Task '" + made + "'"));
+
+        BindList binds = {{"1", "ADDM"}, {"2", QVariant(), true}, {"3", "ADDM:1", true}};
+        session->executeBlock("BEGIN sys.dbms_advisor.create_task(:1, :2, :3); END;", binds);
+        QCOMPARE(binds[2].value.toString(), QString("ADDM:1"));
+        QCOMPARE(binds[1].value.toLongLong(),
+                 single(*session, "SELECT task_id FROM dba_advisor_tasks WHERE task_name = "
+                                  "'ADDM:1'")
+                     .toLongLong());
+    }
+
     void droppedConnection()
     {
         const auto session = connected("SYSTEM", "manager");

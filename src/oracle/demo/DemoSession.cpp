@@ -1107,11 +1107,13 @@ void DemoSession::runStatement(const QString &sql, const BindList &binds)
                first == QLatin1String("DELETE")) {
         runDml(sql, binds);
     } else if (plsql) {
-        runPlsqlBlock(*this, sql, binds);
+        BindList values = binds;
+        runPlsqlBlock(*this, sql, values);
     } else if (first == QLatin1String("CALL")) {
+        BindList values = binds;
         runPlsqlBlock(*this,
                       QStringLiteral("BEGIN ") + sql.trimmed().mid(4) + QStringLiteral("; END;"),
-                      binds);
+                      values);
     } else if (first == QLatin1String("COMMIT")) {
         commit();
     } else if (first == QLatin1String("ROLLBACK")) {
@@ -1192,15 +1194,25 @@ ResultSet DemoSession::internalQuery(const QString &sql, const BindList &binds)
     return runQuery(sql, binds, false);
 }
 
-void DemoSession::callProcedure(const QString &name, const QVariantList &args)
+void DemoSession::executeBlock(const QString &sql, BindList &binds)
 {
     checkCallable();
-    callRoutine(*this, name, args);
+    runPlsqlBlock(*this, sql, binds);
     if (autoCommit())
         commit();
 }
 
-void DemoSession::invokeRoutine(const PackageRoutine &routine, const QVariantList &args)
+QVariantList DemoSession::callProcedure(const QString &name, const QVariantList &args)
+{
+    checkCallable();
+    QVariantList returned = args;
+    callRoutine(*this, name, returned);
+    if (autoCommit())
+        commit();
+    return returned;
+}
+
+void DemoSession::invokeRoutine(const PackageRoutine &routine, QVariantList &args)
 {
     try {
         if (routine.transactional || m_inTransaction) {

@@ -17,6 +17,8 @@ void installSecurityRoutines();
 void installSessionTracing();
 void installStorageStatements();
 void installAuditStatements();
+void installWorkloadRepository();
+void installAdvisorTasks();
 
 namespace {
 
@@ -43,6 +45,8 @@ void installAll()
         installSessionTracing();
         installStorageStatements();
         installAuditStatements();
+        installWorkloadRepository();
+        installAdvisorTasks();
     });
 }
 
@@ -68,6 +72,51 @@ void registerRoutine(const PackageRoutine &routine)
     for (QString &parameter : stored->parameters)
         parameter = parameter.toUpper();
     r.routines.insert(stored->name, stored);
+}
+
+namespace {
+
+PackageRoutine routineOf(const QString &name, const QStringList &parameters, int required,
+                         const QString &sinceRelease)
+{
+    PackageRoutine routine;
+    routine.name = name;
+    routine.parameters = parameters;
+    routine.requiredArguments = required;
+    routine.sinceRelease = sinceRelease;
+    return routine;
+}
+
+} // namespace
+
+void registerProcedure(const QString &name, const QStringList &parameters, int required,
+                       const QString &sinceRelease, const ProcedureHandler &handler,
+                       const QVector<int> &outParameters)
+{
+    PackageRoutine routine = routineOf(name, parameters, required, sinceRelease);
+    routine.procedure = handler;
+    routine.outParameters = outParameters;
+    registerRoutine(routine);
+}
+
+void registerFunction(const QString &name, const QStringList &parameters, int required,
+                      const QString &sinceRelease, SqlType resultType,
+                      const FunctionHandler &handler)
+{
+    PackageRoutine routine = routineOf(name, parameters, required, sinceRelease);
+    routine.function = handler;
+    routine.resultType = resultType;
+    registerRoutine(routine);
+}
+
+void registerTableFunction(const QString &name, const QStringList &parameters, int required,
+                           const QString &sinceRelease, const QVector<Column> &columns,
+                           const TableHandler &handler)
+{
+    PackageRoutine routine = routineOf(name, parameters, required, sinceRelease);
+    routine.table = handler;
+    routine.tableColumns = columns;
+    registerRoutine(routine);
 }
 
 const PackageRoutine *findRoutine(const QString &name, const QString &release)

@@ -38,7 +38,9 @@ public:
 
 // ---- package routines ------------------------------------------------------------------------
 
-using ProcedureHandler = std::function<void(StatementContext &, const QVariantList &)>;
+// A procedure may change the arguments of its OUT and IN OUT parameters (outParameters) in
+// place; they reach the caller's variables and binds.
+using ProcedureHandler = std::function<void(StatementContext &, QVariantList &)>;
 using FunctionHandler = std::function<QVariant(StatementContext &, const QVariantList &)>;
 // The rows of a table function, one QVariantList per row in the order of tableColumns.
 using TableHandler = std::function<QVector<QVariantList>(StatementContext &, const QVariantList &)>;
@@ -57,11 +59,25 @@ struct PackageRoutine
     // A pipelined function read with SELECT ... FROM TABLE(name(...)).
     TableHandler table;
     QVector<Column> tableColumns;
+    // Positions (from 0) of the OUT and IN OUT parameters: their arguments must be variables
+    // or binds, and receive what the procedure left in them.
+    QVector<int> outParameters;
 };
 
 // The package procedures and functions the instance knows. Each subsystem's routines are
 // added by its install function, called once from installRoutines() in Engine.cpp.
 void registerRoutine(const PackageRoutine &routine);
+// The same for the usual kinds: a procedure (with its OUT parameters), a function callable
+// from SQL, and a table function read with TABLE(...).
+void registerProcedure(const QString &name, const QStringList &parameters, int required,
+                       const QString &sinceRelease, const ProcedureHandler &handler,
+                       const QVector<int> &outParameters = {});
+void registerFunction(const QString &name, const QStringList &parameters, int required,
+                      const QString &sinceRelease, SqlType resultType,
+                      const FunctionHandler &handler);
+void registerTableFunction(const QString &name, const QStringList &parameters, int required,
+                           const QString &sinceRelease, const QVector<Column> &columns,
+                           const TableHandler &handler);
 // Looks a routine up by a name as written ("sys.dbms_system.set_ev"); null when unknown
 // or when it came with a later release than the instance's.
 const PackageRoutine *findRoutine(const QString &name, const QString &release);

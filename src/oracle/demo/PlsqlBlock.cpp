@@ -43,6 +43,20 @@ OracleError plsError(const QString &sql, int pos, const QString &pls)
                                  QStringLiteral("\nPL/SQL: Statement ignored"));
 }
 
+// How the compiler names an expression in its messages.
+QString expressionText(const Ast::ExprPtr &expr)
+{
+    switch (expr->kind) {
+    case Ast::Expr::Kind::String:
+    case Ast::Expr::Kind::Number:
+        return expr->text;
+    case Ast::Expr::Kind::Null:
+        return QStringLiteral("NULL");
+    default:
+        return expr->name.parts.join(QLatin1Char('.'));
+    }
+}
+
 class Block
 {
 public:
@@ -64,7 +78,7 @@ public:
         check(m_main);
     }
 
-    void run(const BindList &binds)
+    void run(BindList &binds)
     {
         m_values = resolveBinds(m_parser.bindNames(), binds, true);
         m_bindNames = m_parser.bindNames();
@@ -72,6 +86,20 @@ public:
             m_variableValues.insert(variable.name,
                                     variable.initial ? evaluate(variable.initial) : QVariant());
         runStatement(m_main);
+        // Output binds take the block's values: positional ones by the order of first use.
+        QStringList distinct;
+        for (const QString &name : m_bindNames) {
+            if (!distinct.contains(name, Qt::CaseInsensitive))
+                distinct << name;
+        }
+        int next = 0;
+        for (BindValue &bind : binds) {
+            const QString name = bind.name.isEmpty() ? distinct.value(next++)
+                                 : bind.name.startsWith(QLatin1Char(':')) ? bind.name.mid(1)
+                                                                          : bind.name;
+            if (bind.output)
+                bind.value = m_values.value(bindIndex(name));
+        }
     }
 
 private:
@@ -83,6 +111,40 @@ private:
                         QStringLiteral("PLS-00103: Encountered the symbol \"%1\" when expecting "
                                        "one of the following:")
                             .arg(symbol.toUpper()));
+    }
+
+    // The first use of a bind name among the block's placeholders; -1 when it has none.
+    int bindIndex(const QString &name) const
+    {
+        for (int i = 0; i < m_bindNames.size(); ++i) {
+            if (m_bindNames[i].compare(name, Qt::CaseInsensitive) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Every use of a bind reads the value assigned to it.
+    void assignBind(const QString &name, const QVariant &value)
+    {
+        for (int i = 0; i < m_bindNames.size(); ++i) {
+            if (m_bindNames[i].compare(name, Qt::CaseInsensitive) == 0)
+                m_values[i] = value;
+        }
+    }
+
+    // What a procedure left in an OUT argument goes to the variable or bind given for it.
+    void assignTarget(const Ast::ExprPtr &target, const QVariant &value)
+    {
+        if (target->kind == Ast::Expr::Kind::Bind)
+            assignBind(target->text, value);
+        else if (isVariable(target))
+            m_variableValues.insert(target->name.parts[0], value);
+    }
+
+    bool isVariable(const Ast::ExprPtr &expr) const
+    {
+        return expr->kind == Ast::Expr::Kind::Column && expr->name.parts.size() == 1 &&
+               m_declaredNames.contains(expr->name.parts[0]);
     }
 
     void parseDeclarations()
@@ -109,6 +171,7 @@ private:
             if (!m_parser.acceptOp(";"))
                 throw unexpected();
             m_variables << variable;
+            m_declaredNames << variable.name;
         }
     }
 
@@ -186,7 +249,9 @@ private:
                    ((t.type == TT::Identifier || t.type == TT::QuotedIdentifier) &&
                     m_parser.peek(1).isOp(":="))) {
             s.kind = Statement::Kind::Assign;
-            s.target = m_parser.next().value;
+            // A bind target is read as an expression, so that the block knows it among its binds.
+            s.target = t.type == TT::Bind ? m_parser.parseExpression()->text
+                                          : m_parser.next().value;
             if (!m_parser.acceptOp(":="))
                 throw unexpected();
             s.value = m_parser.parseExpression();
@@ -290,6 +355,13 @@ private:
                 at = routine.parameters.indexOf(argName.toUpper());
             if (at < 0 || at >= given.size() || given[at])
                 throw wrongArguments();
+            // As the compiler says of a literal given for an OUT parameter.
+            if (routine.outParameters.contains(at) && s.args[i]->kind != Ast::Expr::Kind::Bind &&
+                !isVariable(s.args[i]))
+                throw plsError(m_parser.sql(), s.pos,
+                               QStringLiteral("PLS-00363: expression '%1' cannot be used as an "
+                                              "assignment target")
+                                   .arg(expressionText(s.args[i])));
             given[at] = true;
             positions << at;
         }
@@ -334,7 +406,12 @@ private:
         int last = args.size();
         while (last > 0 && !given[last - 1])
             --last;
-        m_session.invokeRoutine(routine, QVariantList(args.begin(), args.begin() + last));
+        QVariantList values(args.begin(), args.begin() + last);
+        m_session.invokeRoutine(routine, values);
+        for (int i = 0; i < s.args.size(); ++i) {
+            if (routine.outParameters.contains(positions[i]))
+                assignTarget(s.args[i], values.value(positions[i]));
+        }
     }
 
     void runStatement(const Statement &s)
@@ -355,6 +432,8 @@ private:
             const QVariant value = evaluate(s.value);
             if (m_variableValues.contains(s.target))
                 m_variableValues.insert(s.target, value);
+            else
+                assignBind(s.target, value);
             break;
         }
         case Statement::Kind::ExecuteImmediate:
@@ -386,6 +465,7 @@ private:
     DemoSession &m_session;
     SqlParser m_parser;
     QVector<Variable> m_variables;
+    QStringList m_declaredNames;
     QHash<QString, QVariant> m_variableValues;
     QVector<QVariant> m_values;
     QStringList m_bindNames;
@@ -394,14 +474,14 @@ private:
 
 } // namespace
 
-void runPlsqlBlock(DemoSession &session, const QString &sql, const BindList &binds)
+void runPlsqlBlock(DemoSession &session, const QString &sql, BindList &binds)
 {
     Block block(session, sql);
     block.parse();
     block.run(binds);
 }
 
-void callRoutine(DemoSession &session, const QString &name, const QVariantList &args)
+void callRoutine(DemoSession &session, const QString &name, QVariantList &args)
 {
     const PackageRoutine *routine = findRoutine(name, session.release());
     const QString shown = name.trimmed().toUpper();

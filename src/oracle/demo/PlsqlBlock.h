@@ -8,11 +8,12 @@ class DemoSession;
 
 // Runs an anonymous block: [DECLARE variables] BEGIN statements [EXCEPTION WHEN ... THEN ...]
 // END; where the statements are package procedure calls, assignments, NULL, COMMIT, ROLLBACK,
-// EXECUTE IMMEDIATE, DML and nested blocks. Binds go by name, each distinct name once.
-void runPlsqlBlock(DemoSession &session, const QString &sql, const BindList &binds);
+// EXECUTE IMMEDIATE, DML and nested blocks. Binds go by name, each distinct name once; those
+// marked output receive what the block assigned to them.
+void runPlsqlBlock(DemoSession &session, const QString &sql, BindList &binds);
 
 // Calls a package procedure by name with positional arguments, as a block "BEGIN name(...);
-// END;" would.
-void callRoutine(DemoSession &session, const QString &name, const QVariantList &args);
+// END;" would; the arguments of OUT parameters receive what the procedure left in them.
+void callRoutine(DemoSession &session, const QString &name, QVariantList &args);
 
 } // namespace Oracle::Demo

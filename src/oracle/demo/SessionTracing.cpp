@@ -78,13 +78,7 @@ TraceState levelState(qint64 level)
 void procedure(const QString &name, const QStringList &parameters, int required,
                const QString &sinceRelease, const ProcedureHandler &handler)
 {
-    PackageRoutine routine;
-    routine.name = name;
-    routine.parameters = parameters;
-    routine.requiredArguments = required;
-    routine.procedure = handler;
-    routine.sinceRelease = sinceRelease;
-    registerRoutine(routine);
+    registerProcedure(name, parameters, required, sinceRelease, handler);
 }
 
 } // namespace

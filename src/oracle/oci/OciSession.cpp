@@ -70,7 +70,8 @@ public:
 
     void execute(const QString &sql, const BindList &binds) override;
     ResultSet query(const QString &sql, const BindList &binds) override;
-    void callProcedure(const QString &name, const QVariantList &args) override;
+    void executeBlock(const QString &sql, BindList &binds) override;
+    QVariantList callProcedure(const QString &name, const QVariantList &args) override;
     void commit() override;
     void rollback() override;
     void setCallTimeout(int seconds) override;
@@ -290,6 +291,16 @@ void OciSession::execute(const QString &sql, const BindList &binds)
     });
 }
 
+void OciSession::executeBlock(const QString &sql, BindList &binds)
+{
+    onConnection([&](const Connection &connection) {
+        Statement statement(connection, sql);
+        statement.bind(binds);
+        statement.execute(autoCommit());
+        statement.readOutputs(binds);
+    });
+}
+
 ResultSet OciSession::query(const QString &sql, const BindList &binds)
 {
     return onConnection([&](const Connection &connection) {
@@ -300,7 +311,7 @@ ResultSet OciSession::query(const QString &sql, const BindList &binds)
     });
 }
 
-void OciSession::callProcedure(const QString &name, const QVariantList &args)
+QVariantList OciSession::callProcedure(const QString &name, const QVariantList &args)
 {
     const QString procedure = name.trimmed();
     if (!isProcedureName(procedure)) {
@@ -313,7 +324,14 @@ void OciSession::callProcedure(const QString &name, const QVariantList &args)
                               ? QStringLiteral("BEGIN %1; END;").arg(procedure)
                               : QStringLiteral("BEGIN %1(%2); END;")
                                     .arg(procedure, placeholders.join(QLatin1String(", ")));
-    execute(block, positional(args));
+    BindList binds = positional(args);
+    for (BindValue &bind : binds)
+        bind.output = true;
+    executeBlock(block, binds);
+    QVariantList returned;
+    for (const BindValue &bind : binds)
+        returned << bind.value;
+    return returned;
 }
 
 void OciSession::commit()

@@ -27,6 +27,8 @@ constexpr int RowidTextSize = 8001;
 constexpr int MaxShortDefineSize = 32767;
 // LONG and LONG RAW values arrive in pieces of this many bytes.
 constexpr int LongPieceSize = 65536;
+// A text bound for output holds the largest VARCHAR2 PL/SQL has.
+constexpr int OutputTextSize = 32767;
 // LOBs are read in pieces of this many characters (or bytes for binary ones).
 constexpr ub8 LobChunk = 8192;
 // The most bytes a character of the session's character set (AL32UTF8) takes.
@@ -73,6 +75,7 @@ struct Statement::BindBuffer
     double real = 0;
     OCIDate date{};
     sb2 indicator = OCI_IND_NOTNULL;
+    ub2 length = 0; // of the value the server wrote back, for an output text
     void *data = nullptr;
     sb4 size = 0;
     ub2 type = SQLT_CHR;
@@ -147,14 +150,17 @@ Statement::~Statement()
         m_connection.client->stmtRelease(m_stmt, m_connection.error, nullptr, 0, OCI_DEFAULT);
 }
 
-Statement::BindBuffer &Statement::bindBuffer(const QVariant &value)
+Statement::BindBuffer &Statement::bindBuffer(const QVariant &value, bool output)
 {
     BindBuffer &b = m_binds.emplace_back();
-    const auto setText = [&b](const QByteArray &bytes) {
+    const auto setText = [&b, output](const QByteArray &bytes) {
         // The server takes an empty text for NULL; say so, with a buffer of one byte rather
         // than none, since a bind of zero length is not a valid one.
         b.indicator = bytes.isEmpty() ? OCI_IND_NULL : OCI_IND_NOTNULL;
         b.bytes = bytes.isEmpty() ? QByteArray(1, '\0') : bytes;
+        b.length = ub2(bytes.size());
+        if (output && b.bytes.size() < OutputTextSize)
+            b.bytes.resize(OutputTextSize);
         b.type = SQLT_CHR;
         b.data = b.bytes.data();
         b.size = sb4(b.bytes.size());
@@ -235,20 +241,54 @@ void Statement::bind(const BindList &binds)
     const ClientFunctions &c = *m_connection.client;
     ub4 position = 0;
     for (const BindValue &bindValue : binds) {
-        BindBuffer &b = bindBuffer(bindValue.value);
+        BindBuffer &b = bindBuffer(bindValue.value, bindValue.output);
+        // An output text's length goes both ways: the input's length in, the result's out.
+        ub2 *length = bindValue.output && b.type == SQLT_CHR ? &b.length : nullptr;
         OCIBind *handle = nullptr;
         sword status;
         if (bindValue.name.isEmpty()) {
             status = c.bindByPos(m_stmt, &handle, m_connection.error, ++position, b.data, b.size,
-                                 b.type, &b.indicator, nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                                 b.type, &b.indicator, length, nullptr, 0, nullptr, OCI_DEFAULT);
         } else {
             const QByteArray placeholder = ':' + bindValue.name.toUtf8();
             status = c.bindByName(m_stmt, &handle, m_connection.error,
                                   reinterpret_cast<const OraText *>(placeholder.constData()),
                                   sb4(placeholder.size()), b.data, b.size, b.type, &b.indicator,
-                                  nullptr, nullptr, 0, nullptr, OCI_DEFAULT);
+                                  length, nullptr, 0, nullptr, OCI_DEFAULT);
         }
         check(c, m_connection.error, status);
+    }
+}
+
+void Statement::readOutputs(BindList &binds) const
+{
+    for (qsizetype i = 0; i < binds.size() && i < qsizetype(m_binds.size()); ++i) {
+        if (!binds[i].output)
+            continue;
+        const BindBuffer &b = m_binds[size_t(i)];
+        QVariant &value = binds[i].value;
+        if (b.indicator == OCI_IND_NULL) {
+            value = QVariant();
+            continue;
+        }
+        switch (b.type) {
+        case SQLT_INT:
+            value = qlonglong(b.integer);
+            break;
+        case SQLT_FLT:
+            value = b.real;
+            break;
+        case SQLT_ODT:
+            value = serverDateTime(QDate(b.date.year, b.date.month, b.date.day),
+                                   QTime(b.date.hour, b.date.minute, b.date.second));
+            break;
+        case SQLT_BIN:
+            value = b.bytes;
+            break;
+        default:
+            value = QString::fromUtf8(b.bytes.constData(), b.length);
+            break;
+        }
     }
 }
 

@@ -30,8 +30,11 @@ public:
 
     bool isQuery() const { return m_isQuery; }
 
-    // Binds by position in list order, or by name where a value has one.
+    // Binds by position in list order, or by name where a value has one. A value marked output
+    // gets room for what the server may write back (readOutputs after execute).
     void bind(const BindList &binds);
+    // The values the server left in the output binds, written into them.
+    void readOutputs(BindList &binds) const;
     // A query is only opened (rows come with fetchAll); anything else runs once and is committed
     // when it succeeds, as the console expects of every statement it sends.
     // A statement that is not a query is committed with its execution when commitOnSuccess.
@@ -43,7 +46,7 @@ private:
     struct BindBuffer;
     struct ColumnBuffer;
 
-    BindBuffer &bindBuffer(const QVariant &value);
+    BindBuffer &bindBuffer(const QVariant &value, bool output);
     void defineColumn(int position, ColumnBuffer &column);
     Api::sword fetchRow(std::deque<ColumnBuffer> &columns);
     QVariant columnValue(ColumnBuffer &column);

@@ -411,15 +411,56 @@ bool readBind(const OCIBind &bind, QVariant &value, OCIError *error)
     }
 }
 
-bool collectBinds(OCIStmt *stmt, OCIError *error, BindList &binds, QVariantList &positional)
+// What a PL/SQL block left in a bind, written into the caller's buffer as the client does.
+void writeBind(OCIBind &bind, const QVariant &value)
 {
-    std::vector<const OCIBind *> ordered;
+    if (!value.isValid() || value.isNull()) {
+        if (bind.indicator)
+            *bind.indicator = OCI_IND_NULL;
+        return;
+    }
+    if (bind.indicator)
+        *bind.indicator = OCI_IND_NOTNULL;
+    char *data = static_cast<char *>(bind.value);
+    switch (bind.type) {
+    case SQLT_CHR: {
+        const QByteArray bytes = value.toString().toUtf8().left(bind.size);
+        std::memcpy(data, bytes.constData(), size_t(bytes.size()));
+        if (bind.length)
+            *bind.length = ub2(bytes.size());
+        break;
+    }
+    case SQLT_INT:
+        if (bind.size == sizeof(qint64)) {
+            const qint64 v = value.toLongLong();
+            std::memcpy(data, &v, sizeof v);
+        }
+        break;
+    case SQLT_FLT:
+        if (bind.size == sizeof(double)) {
+            const double v = value.toDouble();
+            std::memcpy(data, &v, sizeof v);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<OCIBind *> orderedBinds(OCIStmt *stmt)
+{
+    std::vector<OCIBind *> ordered;
     for (const auto &b : stmt->binds)
         ordered.push_back(b.get());
     std::stable_sort(ordered.begin(), ordered.end(), [](const OCIBind *a, const OCIBind *b) {
         return a->position != 0 && (b->position == 0 || a->position < b->position);
     });
-    for (const OCIBind *b : ordered) {
+    return ordered;
+}
+
+bool collectBinds(OCIStmt *stmt, OCIError *error, BindList &binds, QVariantList &positional)
+{
+    for (const OCIBind *b : orderedBinds(stmt)) {
         QVariant value;
         if (!readBind(*b, value, error))
             return false;
@@ -1193,10 +1234,24 @@ sword OCIStmtExecute(OCISvcCtx *svchp, OCIStmt *stmtp, OCIError *errhp, ub4 iter
                            "\\s*;\\s*END;\\s*$"),
             QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch m = call.match(stmtp->sql);
-        if (m.hasMatch() && binds.size() == positional.size())
-            demo->callProcedure(m.captured(1), positional);
-        else
+        // A block hands back what it left in its binds.
+        const bool block = stmtp->type == 8 || stmtp->type == 9;
+        if (m.hasMatch() && binds.size() == positional.size()) {
+            const QVariantList returned = demo->callProcedure(m.captured(1), positional);
+            for (auto *b : orderedBinds(stmtp)) {
+                if (b->position > 0 && int(b->position) <= returned.size())
+                    writeBind(*b, returned[int(b->position) - 1]);
+            }
+        } else if (block) {
+            for (Oracle::BindValue &bind : binds)
+                bind.output = true;
+            demo->executeBlock(stmtp->sql, binds);
+            const auto ordered = orderedBinds(stmtp);
+            for (size_t i = 0; i < ordered.size() && i < size_t(binds.size()); ++i)
+                writeBind(*ordered[i], binds[qsizetype(i)].value);
+        } else {
             demo->execute(stmtp->sql, binds);
+        }
         if (mode & OCI_COMMIT_ON_SUCCESS)
             demo->commit();
     } catch (const OracleError &e) {

@@ -72,6 +72,130 @@ SELECT e.dbid, 1, x.startup_time, 'NO', e.release, 'DEMO', e.instance, e.host,
  CROSS JOIN demo_x_awr_env e
  ORDER BY x.startup_time;
 
+-- Snapshots imported from the production database (another DBID) for comparison: their
+-- numbers overlap the local ones, as imported snapshots keep the numbers they had.
+CREATE TEMP TABLE demo_x_prod AS
+SELECT 3141592653 AS dbid, e.now - 45.3 AS startup, e.now - 40 AS first_end
+  FROM demo_x_awr_env e;
+
+INSERT INTO demo_dba_hist_snapshot (
+    snap_id, dbid, instance_number, startup_time, begin_interval_time, end_interval_time,
+    flush_elapsed, snap_level, error_count, snap_flag, snap_timezone, begin_interval_time_tz,
+    end_interval_time_tz, con_id)
+WITH RECURSIVE h (i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM h WHERE i < 5)
+SELECT 1230 + h.i, p.dbid, 1, p.startup, p.first_end + (h.i - 1) / 24.0,
+       p.first_end + h.i / 24.0, '+00000 00:00:02.' || h.i, 1, 0, 2, '+0 00:00:00',
+       p.first_end + (h.i - 1) / 24.0, p.first_end + h.i / 24.0, 0
+  FROM h CROSS JOIN demo_x_prod p
+ ORDER BY h.i;
+
+INSERT INTO demo_dba_hist_database_instance (
+    dbid, instance_number, startup_time, parallel, version, db_name, instance_name, host_name,
+    last_ash_sample_id, platform_name, cdb, edition, db_unique_name, database_role,
+    cdb_root_dbid, con_id, startup_time_tz)
+SELECT p.dbid, 1, p.startup, 'NO', e.release, 'PROD', 'prod1', 'prodsrv01', 9120577,
+       'Linux x86 64-bit', 'NO', 'EE', 'prod', 'PRIMARY', p.dbid, 0, p.startup
+  FROM demo_x_prod p CROSS JOIN demo_x_awr_env e;
+
+DROP TABLE demo_x_prod;
+
+-- ---------------------------------------------------------------------------------------------
+-- What every snapshot recorded. Statistics and waits are cumulative since the startup, as the
+-- server keeps them; their growth follows the working day (office hours are busier), with a
+-- little variation from one hour to the next. SQL figures are per interval.
+-- ---------------------------------------------------------------------------------------------
+
+CREATE TEMP TABLE demo_x_load AS
+SELECT snap_id, dbid, instance_number, startup_time,
+       (end_interval_time - begin_interval_time) * 86400 AS seconds,
+       CASE WHEN strftime('%H', end_interval_time) BETWEEN '09' AND '18' THEN 1.0 ELSE 0.3 END
+           * (0.8 + (snap_id * 37 % 41) / 100.0) AS load
+  FROM demo_dba_hist_snapshot;
+
+WITH r (stat_name, per_second) AS (VALUES
+    ('DB time', 330.0), ('CPU used by this session', 71.0), ('redo size', 186000.0),
+    ('session logical reads', 21400.0), ('db block changes', 1310.0),
+    ('physical reads', 412.0), ('physical writes', 96.0), ('user calls', 318.0),
+    ('parse count (total)', 122.0), ('parse count (hard)', 3.4), ('sorts (memory)', 41.0),
+    ('logons cumulative', 0.37), ('execute count', 655.0), ('user commits', 23.6),
+    ('user rollbacks', 0.41))
+INSERT INTO demo_dba_hist_sysstat (snap_id, dbid, instance_number, stat_id, stat_name, value,
+                                   con_dbid, con_id)
+SELECT l.snap_id, l.dbid, l.instance_number, n.stat_id, r.stat_name,
+       CAST(sum(r.per_second * l.seconds * l.load)
+                OVER (PARTITION BY l.dbid, l.startup_time, r.stat_name ORDER BY l.snap_id)
+            AS INTEGER),
+       l.dbid, 0
+  FROM demo_x_load l
+ CROSS JOIN r
+  JOIN "demo_v$statname" n ON n.name = r.stat_name
+ ORDER BY l.snap_id, l.dbid, n.stat_id;
+
+-- Waits per second and the average wait in milliseconds; the row lock waits of the payroll
+-- sessions weigh most in office hours.
+WITH w (event_id, event_name, wait_class_id, wait_class, per_second, avg_ms, busy_only) AS (VALUES
+    (2652584166, 'db file sequential read', 1740759767, 'User I/O', 291.0, 4.1, 0),
+    (1328744198, 'log file sync', 3386400367, 'Commit', 23.1, 6.8, 0),
+    (310662678, 'enq: TX - row lock contention', 4217450380, 'Application', 0.21, 1460.0, 1),
+    (506183215, 'db file scattered read', 1740759767, 'User I/O', 18.4, 9.7, 0),
+    (3905407295, 'direct path read', 1740759767, 'User I/O', 7.2, 14.9, 0),
+    (2810015373, 'log file parallel write', 4108307767, 'System I/O', 26.0, 3.9, 0),
+    (3934126633, 'db file parallel write', 4108307767, 'System I/O', 9.1, 8.2, 0),
+    (3213517201, 'latch: shared pool', 3875070507, 'Concurrency', 1.6, 2.3, 0),
+    (3411210706, 'buffer busy waits', 3875070507, 'Concurrency', 2.4, 1.9, 0),
+    (3868572599, 'control file parallel write', 4108307767, 'System I/O', 0.35, 5.6, 0),
+    (1421975091, 'SQL*Net message to client', 2000153315, 'Network', 318.0, 0.002, 0),
+    (1421975092, 'SQL*Net message from client', 2723168908, 'Idle', 318.0, 210.0, 0))
+INSERT INTO demo_dba_hist_system_event (snap_id, dbid, instance_number, event_id, event_name,
+                                        wait_class_id, wait_class, total_waits, total_timeouts,
+                                        time_waited_micro, con_dbid, con_id)
+SELECT l.snap_id, l.dbid, l.instance_number, w.event_id, w.event_name, w.wait_class_id,
+       w.wait_class,
+       CAST(sum(w.per_second * l.seconds * l.load * (l.load >= 0.8 OR w.busy_only = 0))
+                OVER (PARTITION BY l.dbid, l.startup_time, w.event_id ORDER BY l.snap_id)
+            AS INTEGER),
+       CAST(sum(w.per_second * l.seconds * l.load * w.busy_only * 0.5)
+                OVER (PARTITION BY l.dbid, l.startup_time, w.event_id ORDER BY l.snap_id)
+            AS INTEGER),
+       CAST(sum(w.per_second * l.seconds * l.load * (l.load >= 0.8 OR w.busy_only = 0)
+                * w.avg_ms * 1000 * (0.9 + (l.snap_id * 13 % 23) / 100.0))
+                OVER (PARTITION BY l.dbid, l.startup_time, w.event_id ORDER BY l.snap_id)
+            AS INTEGER),
+       l.dbid, 0
+  FROM demo_x_load l CROSS JOIN w
+ ORDER BY l.snap_id, l.dbid, w.event_id;
+
+-- The statements of the shared pool as the repository captured them, each interval's share
+-- of their work following the load.
+INSERT INTO demo_dba_hist_sqltext (dbid, sql_id, sql_text, command_type, con_dbid, con_id)
+SELECT d.dbid, q.sql_id, q.sql_fulltext, q.command_type, d.dbid, 0
+  FROM (SELECT DISTINCT dbid FROM demo_dba_hist_snapshot) d
+  JOIN "demo_v$sql" q ON q.child_number = 0
+ ORDER BY d.dbid, q.sql_id;
+
+INSERT INTO demo_dba_hist_sqlstat (snap_id, dbid, instance_number, sql_id, plan_hash_value,
+                                   module, parsing_schema_name, executions_total,
+                                   executions_delta, disk_reads_delta, buffer_gets_delta,
+                                   rows_processed_delta, cpu_time_delta, elapsed_time_delta,
+                                   con_dbid, con_id)
+SELECT l.snap_id, l.dbid, l.instance_number, q.sql_id, q.plan_hash_value, q.module,
+       q.parsing_schema_name,
+       CAST(sum(q.executions / 30.0 * l.load + 1) OVER (PARTITION BY l.dbid, q.sql_id
+                                                         ORDER BY l.snap_id) AS INTEGER),
+       CAST(q.executions / 30.0 * l.load + 1 AS INTEGER),
+       CAST(q.disk_reads / 30.0 * l.load AS INTEGER),
+       CAST(q.buffer_gets / 30.0 * l.load AS INTEGER),
+       CAST(q.rows_processed / 30.0 * l.load AS INTEGER),
+       CAST(q.cpu_time / 30.0 * l.load AS INTEGER),
+       CAST(q.elapsed_time / 30.0 * l.load * (0.85 + (l.snap_id * 7 + q.hash_value) % 31 / 100.0)
+            AS INTEGER),
+       l.dbid, 0
+  FROM demo_x_load l
+  JOIN "demo_v$sql" q ON q.child_number = 0
+ ORDER BY l.snap_id, l.dbid, q.sql_id;
+
+DROP TABLE demo_x_load;
+
 -- ---------------------------------------------------------------------------------------------
 -- Advisor tasks. ADDM analyses every pair of consecutive snapshots by itself (AUTO); the
 -- administrators ran two analyses by hand, one over a range that spans the restart and so
@@ -81,7 +205,8 @@ SELECT e.dbid, 1, x.startup_time, 'NO', e.release, 'DEMO', e.instance, e.host,
 CREATE TEMP TABLE demo_x_task (
     task_id INTEGER PRIMARY KEY, owner TEXT, task_name TEXT, description TEXT,
     advisor_name TEXT, advisor_id INTEGER, created REAL, seconds INTEGER, status TEXT,
-    error_message TEXT, how_created TEXT, system_task TEXT, recommendations INTEGER
+    error_message TEXT, how_created TEXT, system_task TEXT, recommendations INTEGER,
+    begin_snap INTEGER, end_snap INTEGER
 );
 
 -- The automatic ADDM runs of the last six snapshots.
@@ -91,7 +216,7 @@ SELECT 7100 + s.snap_id - 1190, 'SYS',
        'ADDM auto run: snapshots [' || (s.snap_id - 1) || ', ' || s.snap_id
            || '], instance 1, database id ' || s.dbid,
        'ADDM', 1, s.end_interval_time + 20 / 86400.0, 3 + s.snap_id % 5, 'COMPLETED', NULL,
-       'AUTO', 'FALSE', CASE WHEN s.snap_id % 3 = 0 THEN 0 ELSE 2 END
+       'AUTO', 'FALSE', CASE WHEN s.snap_id % 3 = 0 THEN 0 ELSE 2 END, s.snap_id - 1, s.snap_id
   FROM demo_dba_hist_snapshot s
  WHERE s.snap_id > (SELECT max(snap_id) - 6 FROM demo_dba_hist_snapshot)
    AND s.begin_interval_time > (SELECT startup FROM demo_x_awr_env);
@@ -100,7 +225,7 @@ INSERT INTO demo_x_task
 SELECT 7200, 'SYSTEM', 'ANALYZE_DB_TASK_' || strftime('%d%m', e.now - 0.21)
            || substr(strftime('%Y', e.now - 0.21), 3) || strftime('%H%M%S', e.now - 0.21),
        'ADDM run: snapshots [' || (m - 8) || ', ' || (m - 2) || '], database id ' || e.dbid,
-       'ADDM', 1, e.now - 0.21, 11, 'COMPLETED', NULL, 'CMD', 'FALSE', 4
+       'ADDM', 1, e.now - 0.21, 11, 'COMPLETED', NULL, 'CMD', 'FALSE', 4, m - 8, m - 2
   FROM demo_x_awr_env e, (SELECT max(snap_id) AS m FROM demo_dba_hist_snapshot)
 UNION ALL
 SELECT 7201, 'SYSTEM', 'ANALYZE_DB_TASK_' || strftime('%d%m', e.now - 0.19)
@@ -109,17 +234,18 @@ SELECT 7201, 'SYSTEM', 'ANALYZE_DB_TASK_' || strftime('%d%m', e.now - 0.19)
        'ADDM', 1, e.now - 0.19, 1, 'ERROR',
        'ORA-13711: Some snapshots in the range [' || (m - 40) || ', ' || (m - 20)
            || '] are missing key statistics.',
-       'CMD', 'FALSE', 0
+       'CMD', 'FALSE', 0, m - 40, m - 20
   FROM demo_x_awr_env e, (SELECT max(snap_id) AS m FROM demo_dba_hist_snapshot)
 UNION ALL
 SELECT 7300, 'SYS', 'SYS_AUTO_SQL_TUNING_TASK', 'Automatic SQL Tuning Task',
-       'SQL Tuning Advisor', 4, e.startup - 300, 614, 'COMPLETED', NULL, 'CMD', 'TRUE', 1
+       'SQL Tuning Advisor', 4, e.startup - 300, 614, 'COMPLETED', NULL, 'CMD', 'TRUE', 1,
+       NULL, NULL
   FROM demo_x_awr_env e
 UNION ALL
 SELECT 7301, 'SYS', 'SYS_AUTO_SPCADV_' || strftime('%H%M%S%d%m', e.now - 0.9)
            || substr(strftime('%Y', e.now - 0.9), 3),
        'Auto Space Advisor', 'Segment Advisor', 5, e.now - 0.9, 95, 'COMPLETED', NULL, 'CMD',
-       'FALSE', 1
+       'FALSE', 1, NULL, NULL
   FROM demo_x_awr_env e;
 
 INSERT INTO demo_dba_advisor_tasks (
@@ -147,6 +273,19 @@ SELECT owner, task_id, task_name, execution_start, execution_end, status, status
        pct_completion_time, progress_metric, metric_units, activity_counter,
        recommendation_count, error_message
   FROM demo_dba_advisor_tasks ORDER BY task_id;
+
+-- The snapshot range and database of every ADDM analysis.
+WITH p (parameter_name, n) AS (VALUES ('START_SNAPSHOT', 1), ('END_SNAPSHOT', 2), ('DB_ID', 3),
+                                      ('INSTANCE', 4))
+INSERT INTO demo_dba_advisor_parameters (owner, task_id, task_name, parameter_name,
+                                         parameter_value, parameter_type, is_default, is_output,
+                                         is_modifiable_anytime, description, execution_type)
+SELECT t.owner, t.task_id, t.task_name, p.parameter_name,
+       CASE p.n WHEN 1 THEN t.begin_snap WHEN 2 THEN t.end_snap WHEN 3 THEN e.dbid ELSE 1 END,
+       'NUMBER', 'N', 'N', 'N', NULL, NULL
+  FROM demo_x_task t CROSS JOIN p CROSS JOIN demo_x_awr_env e
+ WHERE t.advisor_name = 'ADDM'
+ ORDER BY t.task_id, p.n;
 
 -- What ADDM found. Every completed analysis finds something, even if only that nothing
 -- happened; the recent ones see the row lock waits of the blocked payroll sessions.
