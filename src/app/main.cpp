@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     Oracle::pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvan for Oracle"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quvan for Oracle"));
 
     Core::TMainDM dataModule(QCoreApplication::applicationDirPath());
     // A missing or unreadable local database has been reported in the error box.

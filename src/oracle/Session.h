@@ -101,9 +101,13 @@ public:
     bool autoCommit() const { return m_autoCommit; }
 
     const ConnectParams &connectParams() const { return m_params; }
+    // The warning the server gave with a logon that succeeded ("ORA-28002: the password will
+    // expire within 7 days"); empty when it gave none.
+    QString logonWarning() const { return m_logonWarning; }
 
 protected:
     ConnectParams m_params;
+    QString m_logonWarning;
     bool m_autoCommit = true;
 };
 

@@ -215,6 +215,12 @@ private slots:
         QFETCH(QString, backToName);
         QCOMPARE(ModeNameToConnectMode(modeName), connectMode);
         QCOMPARE(ConnectModeToModeName(connectMode), backToName);
+        // The mode itself, as logons take it, and its option text back.
+        const std::optional<Oracle::ConnectMode> mode = ConnectModeOfName(modeName);
+        QCOMPARE(mode.has_value(), !connectMode.isEmpty());
+        QCOMPARE(ConnectModeOfOption(connectMode), mode);
+        if (mode)
+            QCOMPARE(ConnectModeOption(*mode), connectMode);
     }
 
     void connectModeOptionTexts_data()
