@@ -2,6 +2,7 @@
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/QvConf.h"
+#include "core/Russian.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
@@ -17,6 +18,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvan for Oracle"));
     QApplication::setApplicationDisplayName(QStringLiteral("Quvan for Oracle"));
+    Core::InstallRussian(app);
 
     Core::TMainDM dataModule(QCoreApplication::applicationDirPath());
     // A missing or unreadable local database has been reported in the error box.
