@@ -308,6 +308,7 @@ void DemoSession::connect(const ConnectParams &params)
         openInstance(params.server);
         const Security::LogonResult logon = Security::logon(m_db, params);
         m_params = params;
+        m_logonWarning = logon.warning;
         m_context.logonUserName = logon.userName;
         m_context.sysdba = params.mode == ConnectMode::SysDba;
         m_context.sysoper = params.mode == ConnectMode::SysOper;
