@@ -11,6 +11,7 @@
 #include "core/Modal.h"
 #include "core/QvConf.h"
 #include "listforms/CatalogReads.h"
+#include "listforms/CommentPage.h"
 #include "listforms/FindFrame.h"
 #include "listforms/SqlEditForm.h"
 #include "listforms/VSTExport.h"
@@ -612,22 +613,13 @@ void TSessionPropsForm::reloadComment()
     m_comment->clear();
     if (!m_showComment->isChecked())
         return;
-    Oracle::BindList binds;
-    for (const QString &name : ListForms::SqlBindNames(m_commentSql))
-        binds.push_back({name, m_userName});
-    try {
-        const Oracle::ResultSet rows = Core::MainDM->ucMain()->query(m_commentSql, binds);
-        QString html;
-        for (const auto &row : rows.rows)
-            html += ListForms::VSTValueText(row.value(0));
-        m_comment->setHtml(html);
-    } catch (const Oracle::OracleError &error) {
-        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
-                        error.text() + QStringLiteral("\r\nВывод ") +
-                        QStringLiteral("комментария будет отключён."));
-        m_showComment->setChecked(false);
-        Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
+    QStringList pages;
+    if (ListForms::CommentPages(m_commentSql, m_userName, pages)) {
+        m_comment->setHtml(pages.join(QString()));
+        return;
     }
+    m_showComment->setChecked(false);
+    Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
 }
 
 void TSessionPropsForm::showCommentClicked()

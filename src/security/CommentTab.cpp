@@ -1,11 +1,9 @@
 #include "CommentTab.h"
 
 #include "core/DialogForm.h"
-#include "core/MainDM.h"
 #include "core/QvConf.h"
-#include "listforms/ListQuery.h"
+#include "listforms/CommentPage.h"
 #include "listforms/SqlEditForm.h"
-#include "listforms/VSTUtils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -83,20 +81,14 @@ void TCommentTab::Load(const QString &objectName)
     m_viewer->clear();
     if (!m_show->isChecked())
         return;
-    Oracle::BindList binds;
-    for (const QString &name : ListForms::SqlBindNames(m_sql))
-        binds.push_back({name, objectName});
-    try {
-        const Oracle::ResultSet rows = Core::MainDM->ucMain()->query(m_sql, binds);
-        // Each row is a whole page; the last one stays.
-        for (const auto &row : rows.rows)
-            m_viewer->setHtml(ListForms::VSTValueText(row.value(0)));
-    } catch (const Oracle::OracleError &error) {
-        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
-                        error.text() + QStringLiteral("\r\nВывод ") +
-                        QStringLiteral("комментария будет отключён."));
+    QStringList pages;
+    if (!ListForms::CommentPages(m_sql, objectName, pages)) {
         turnOff();
+        return;
     }
+    // Each row is a whole page; the last one stays.
+    if (!pages.isEmpty())
+        m_viewer->setHtml(pages.last());
 }
 
 void TCommentTab::actEditQueryExecute()
