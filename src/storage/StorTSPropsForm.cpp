@@ -106,6 +106,7 @@ TStorTSPropsForm::TStorTSPropsForm(bool createMode, const QString &name, QWidget
         m_segSM->setEnabled(true);
         m_actRefresh->setVisible(false);
         m_updateTime->setVisible(false);
+        m_updateSeparator->setVisible(false);
         catalog.SetupGrid(1064, version() < Release10 ? 3 : 1, m_find, *m_files);
         m_name->setFocus();
     } else {
@@ -224,7 +225,8 @@ void TStorTSPropsForm::createFilesPage()
     m_updateTime = new QLabel(QStringLiteral("Обновление: "), page);
     auto *status = new QHBoxLayout;
     status->addWidget(m_rowCount);
-    status->addWidget(new QLabel(QStringLiteral("  |  "), page));
+    m_updateSeparator = new QLabel(QStringLiteral("  |  "), page);
+    status->addWidget(m_updateSeparator);
     status->addWidget(m_updateTime);
     status->addStretch(1);
     auto *layout = new QVBoxLayout(page);
@@ -283,24 +285,12 @@ QString TStorTSPropsForm::keyword() const
 
 void TStorTSPropsForm::loadGeneralPage()
 {
-    ListForms::ListQuery query(Core::MainDM->ucMain());
     const int dataSet = version() > Release10 ? 1067 : version() >= Release9 ? 1068 : 1069;
-    Oracle::ResultSet result;
-    try {
-        ListForms::AppCatalog().PrepareDataSet(dataSet, query);
-        if (ListForms::TQueryParam *param = query.findParam(QStringLiteral("1")))
-            param->Value = m_tsName;
-        result = query.open();
-    } catch (const Oracle::OracleError &e) {
-        Core::ShowError(e.text());
+    QVariantHash row;
+    if (!ReadDataSetRow(dataSet, m_tsName, row) || row.isEmpty())
         return;
-    }
-    if (result.rows.isEmpty())
-        return;
-    const QVector<QVariant> &row = result.rows.first();
     auto value = [&](const char *name) {
-        const int i = result.columnIndex(QLatin1String(name));
-        return i < 0 ? QString() : ListForms::VSTValueText(row.value(i));
+        return ListForms::VSTValueText(row.value(QLatin1String(name)));
     };
     const bool wasLoading = m_loading;
     m_loading = true;

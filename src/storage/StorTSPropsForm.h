@@ -103,6 +103,7 @@ private:
     ListForms::TFindFrame *m_find;
     QLabel *m_rowCount;
     QLabel *m_updateTime;
+    QLabel *m_updateSeparator;
     QMenu *m_filesMenu;
     QAction *m_actRefresh;
     QAction *m_actAddFile;
