@@ -16,6 +16,7 @@ void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
 void installStorageStatements();
+void installAuditStatements();
 
 namespace {
 
@@ -41,6 +42,7 @@ void installAll()
         installSecurityRoutines();
         installSessionTracing();
         installStorageStatements();
+        installAuditStatements();
     });
 }
 
