@@ -89,7 +89,6 @@ private:
     QStringList rowNames() const;
     QVector<int> visibleRows() const;
     int findRow(const QString &fileName) const;
-    void removeRow(int node);
 
     QString m_tsName;
     QTabWidget *m_pages;
