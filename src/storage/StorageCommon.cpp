@@ -4,14 +4,20 @@
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/SqlQuote.h"
+#include "listforms/CatalogReads.h"
 #include "listforms/SqlEditForm.h"
 #include "listforms/VSTGrid.h"
 #include "listforms/VSTUtils.h"
 
 #include <QBoxLayout>
 #include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <climits>
 
 namespace Storage {
 
@@ -40,6 +46,58 @@ QString ObjectPhrase(int selected, const QString &what, const QString &name, con
     if (selected == 1)
         return what + QLatin1Char(' ') + Core::RedName(name) + QLatin1Char(' ');
     return plural;
+}
+
+bool ReadDataSetRow(int dataSetId, const QVariant &firstParam, QVariantHash &row)
+{
+    row.clear();
+    ListForms::ListQuery query(Core::MainDM->ucMain());
+    Oracle::ResultSet result;
+    try {
+        ListForms::AppCatalog().PrepareDataSet(dataSetId, query);
+        if (ListForms::TQueryParam *param = query.findParam(QStringLiteral("1")))
+            param->Value = firstParam;
+        result = query.open();
+    } catch (const Oracle::OracleError &e) {
+        Core::ShowError(e.text());
+        return false;
+    }
+    if (!result.rows.isEmpty()) {
+        for (int i = 0; i < result.columns.size(); ++i)
+            row.insert(result.columns[i].name.toUpper(), result.rows.first().value(i));
+    }
+    return true;
+}
+
+void FillTablespaceChooser(QComboBox *chooser)
+{
+    Oracle::ResultSet rows;
+    if (Core::MainDM->SelectRows(
+            QStringLiteral("SELECT tablespace_name, contents FROM dba_tablespaces"), rows)) {
+        for (const auto &row : std::as_const(rows.rows))
+            chooser->addItem(row.value(0).toString(), row.value(1).toString());
+    }
+    chooser->setCurrentIndex(-1);
+    chooser->setEnabled(true);
+}
+
+QString ShowChosenKind(const QComboBox *chooser, QComboBox *kind, QCheckBox *autoextend)
+{
+    const QString contents = chooser->currentData().toString();
+    kind->clear();
+    kind->addItem(contents);
+    autoextend->setEnabled(contents != QLatin1String("UNDO"));
+    return contents;
+}
+
+void ShowSize(qint64 bytes, bool wholeUnit, QSpinBox *number, QComboBox *unit)
+{
+    int steps = 0;
+    double value = wholeUnit ? Core::ReduceSize(bytes, steps) : Core::ScaleSize(bytes, steps);
+    for (; steps > 3; --steps)
+        value *= 1024;
+    number->setValue(int(qMin<double>(value, INT_MAX)));
+    unit->setCurrentIndex(steps);
 }
 
 void SetUsageColouring(ListForms::VSTGrid &grid, int usageColumn,
