@@ -6,7 +6,9 @@
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
+#include "security/SecUsersForm.h"
 #include "oracle/Session.h"
+#include "storage/StorTSForm.h"
 
 #include <QApplication>
 
@@ -35,6 +37,8 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Security::RegisterSecurityForms(*mainForm);
+    Storage::RegisterStorageForms(*mainForm);
     Audit::RegisterAuditForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.

@@ -15,6 +15,7 @@ void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
+void installStorageStatements();
 void installAuditStatements();
 
 namespace {
@@ -40,6 +41,7 @@ void installAll()
         installSystemStatements();
         installSecurityRoutines();
         installSessionTracing();
+        installStorageStatements();
         installAuditStatements();
     });
 }
