@@ -33,18 +33,6 @@ TSessionPropsForm *open(Console &console, const QString &sid, const QString &use
     return TSessionPropsForm::Open(sid, serialOf(console, sid), user);
 }
 
-// Every row of a general tree as "group/name=value", groups as their names.
-QStringList rows(QTreeWidget *tree)
-{
-    QStringList result;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const QTreeWidgetItem *item = *it;
-        result << (item->parent() ? item->parent()->text(0) + QLatin1Char('/') + item->text(0) +
-                                        QLatin1Char('=') + item->text(1)
-                                  : item->text(0));
-    }
-    return result;
-}
 
 QString valueOf(QTreeWidget *tree, const QString &name)
 {
@@ -107,7 +95,7 @@ void TestSessionProps::generalPage()
     QCOMPARE(console.main().pcMain()->tabText(console.main().pcMain()->currentIndex()),
              QStringLiteral("Свойства сеанса: SCOTT (47)"));
 
-    const QStringList left = rows(form->vstGeneral1());
+    const QStringList left = treeRows(form->vstGeneral1());
     QCOMPARE(left.mid(0, 7), (QStringList{"Сервер", "Сервер/SID=47", "Сервер/SERIAL=" + serialOf47,
                                           "Сервер/SPID=9801", "Сервер/USERNAME=SCOTT",
                                           "Сервер/STATUS=ACTIVE", left.at(6)}));
@@ -118,7 +106,7 @@ void TestSessionProps::generalPage()
     QVERIFY(left.contains(QStringLiteral("Приложение/LAST_CALL_ET=14 мин.")));
     QCOMPARE(itemNamed(form->vstGeneral1(), "STATUS")->foreground(1).color(), QColor(Qt::red));
 
-    const QStringList right = rows(form->vstGeneral2());
+    const QStringList right = treeRows(form->vstGeneral2());
     QVERIFY(right.contains(QStringLiteral("Ожидание/EVENT=enq: TX - row lock contention")));
     QVERIFY(right.contains(QStringLiteral("Ожидание/TIME=14 мин.")));
     QVERIFY(!right.filter(QStringLiteral("Ожидание/P1=")).isEmpty());
@@ -144,7 +132,7 @@ void TestSessionProps::optionalApplicationRows()
     MonitoringConsole console;
     // The job slave has no module, action or client info.
     TSessionPropsForm *form = open(console, QStringLiteral("24"), QStringLiteral("HR"));
-    const QStringList left = rows(form->vstGeneral1());
+    const QStringList left = treeRows(form->vstGeneral1());
     QVERIFY(left.filter(QStringLiteral("/MODULE=")).isEmpty());
     QVERIFY(left.filter(QStringLiteral("/ACTION=")).isEmpty());
     QVERIFY(left.filter(QStringLiteral("/CLIENT_INFO=")).isEmpty());
