@@ -3,6 +3,7 @@
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/QvConf.h"
+#include "core/Russian.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
@@ -19,6 +20,8 @@ int main(int argc, char *argv[])
     Oracle::pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvan for Oracle"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quvan for Oracle"));
+    Core::InstallRussian(app);
 
     Core::TMainDM dataModule(QCoreApplication::applicationDirPath());
     // A missing or unreadable local database has been reported in the error box.

@@ -183,8 +183,7 @@ void TAudForm::actRefreshExecute()
     m_tree->resizeColumnToContents(0);
     m_tree->resizeColumnToContents(1);
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
 }
 
 void TAudForm::actInitParamsExecute()

@@ -18,18 +18,13 @@
 #include "listforms/VSTPrint.h"
 #include "listforms/VSTUtils.h"
 
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -171,13 +166,8 @@ QString TSessionPropsForm::CaptionOf(const QString &userName, const QString &sid
 QsciScintilla *TSessionPropsForm::createSqlEditor(QWidget *parent)
 {
     auto *editor = new QsciScintilla(parent);
-    auto *lexer = new QsciLexerSQL(editor);
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    lexer->setDefaultFont(font);
-    lexer->setFont(font);
-    editor->setLexer(lexer);
+    ListForms::SetupSqlEditor(editor);
     editor->setReadOnly(true);
-    editor->setUtf8(true);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &at) {
         QMenu menu(editor);
@@ -418,9 +408,7 @@ void TSessionPropsForm::actRefreshExecute()
         if (m_loaded[page])
             reloadPage(page);
     }
-    m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    m_updateTime->setText(Core::UpdateTimeText());
 }
 
 void TSessionPropsForm::pageShown(int page)
@@ -499,6 +487,8 @@ void TSessionPropsForm::reloadGeneral()
         uqGStats.setSession(Core::MainDM->ucMain());
         stats = uqGStats.open();
     } catch (const Oracle::OracleError &error) {
+        Core::MainDM->LogFailure(session.columns.isEmpty() ? uqGSession.sql() : uqGStats.sql(),
+                                 error);
         Core::ShowError(error.text());
     }
     fillGeneral(session, stats);
@@ -591,15 +581,12 @@ void TSessionPropsForm::showSqlText()
 
 void TSessionPropsForm::LoadCursorSQL()
 {
-    const int node = m_cursors->focusedNode();
-    if (node < 0) {
+    if (m_cursors->focusedNode() < 0) {
         m_cursorSqlEditor->clear();
         return;
     }
-    const ListForms::VSTModel &model = m_cursors->vstModel();
-    auto cell = [&](const char *name) {
-        return ListForms::VSTValueText(
-            ListForms::VSTGetNodeValue(model, node, QLatin1String(name)));
+    auto cell = [this](const char *name) {
+        return ListForms::VSTFocusedValue(*m_cursors, QLatin1String(name));
     };
     m_cursorSqlEditor->setText(
         m_recentRelease ? Core::MainDM->GetSQLTextById(cell("SQL_ID"))
@@ -690,21 +677,10 @@ void TSessionPropsForm::actTraceDisableExecute()
 
 void TSessionPropsForm::saveSql(QsciScintilla *editor)
 {
-    QFileDialog dialog(this, QStringLiteral("Сохранить SQL в файл"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("sql (*.sql)"), QStringLiteral("Все (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("sql"));
-    dialog.selectFile((m_userName + QLatin1Char('_') + m_sid).toLower());
-    if (Core::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString fileName = dialog.selectedFiles().first();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(editor->text().toUtf8()) < 0 || !file.flush())
-        Core::ShowError(QStringLiteral("Ошибка записи файла ") + fileName + QStringLiteral(": ") +
-                        file.errorString());
+    const QString fileName = ListForms::AskSqlFileName(
+        this, QFileDialog::AcceptSave, (m_userName + QLatin1Char('_') + m_sid).toLower());
+    if (!fileName.isEmpty())
+        ListForms::WriteSqlFile(fileName, editor->text());
 }
 
 void TSessionPropsForm::exportGrid(ListForms::VSTGrid *grid, int page)

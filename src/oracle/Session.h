@@ -101,6 +101,9 @@ public:
     bool autoCommit() const { return m_autoCommit; }
 
     const ConnectParams &connectParams() const { return m_params; }
+    // The warning the server gave with a logon that succeeded ("ORA-28002: the password will
+    // expire within 7 days"); empty when it gave none.
+    QString logonWarning() const { return m_logonWarning; }
 
     // The longest a single call to the server may take, in seconds, before it is given up and
     // the connection counted as lost, so that a network gone silent never leaves the console
@@ -110,6 +113,7 @@ public:
 
 protected:
     ConnectParams m_params;
+    QString m_logonWarning;
     bool m_autoCommit = true;
     int m_callTimeout = 0;
 };

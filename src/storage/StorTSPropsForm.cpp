@@ -2,6 +2,7 @@
 
 #include "StorageFileForm.h"
 
+#include "core/Formatters.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MenuButton.h"
@@ -330,8 +331,7 @@ void TStorTSPropsForm::loadFilesPage()
     }
     m_filesLoaded = true;
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
     UpdateFileActions();
 }
 

@@ -1,5 +1,6 @@
 #include "StorageCommon.h"
 
+#include "core/DialogForm.h"
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/SqlQuote.h"
@@ -37,7 +38,7 @@ QString FileLiteral(const QString &fileName)
 QString ObjectPhrase(int selected, const QString &what, const QString &name, const QString &plural)
 {
     if (selected == 1)
-        return what + QStringLiteral(" <font color=red>") + name + QStringLiteral("</font> ");
+        return what + QLatin1Char(' ') + Core::RedName(name) + QLatin1Char(' ');
     return plural;
 }
 
@@ -76,10 +77,7 @@ TStorListForm::TStorListForm(QWidget *parent)
 
 QString TStorListForm::FocusedValue(const QString &name) const
 {
-    const int node = VST()->focusedNode();
-    return node < 0
-               ? QString()
-               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
+    return ListForms::VSTFocusedValue(*VST(), name);
 }
 
 QVector<QStringList> TStorListForm::SelectedValues(const QStringList &names) const

@@ -49,7 +49,8 @@ private slots:
             << false << "Ошибка открытия файла qviconf.db";
         QTest::newRow("encrypted catalogue with debug.dat")
             << int(ProgramFolder::Encrypted) << true << true << false << QByteArray() << false
-            << false << "Ошибка открытия файла quvinta.db: file is not a database";
+            << false << "Ошибка открытия файла quvinta.db: Файл локальной базы данных повреждён или не "
+               "является базой данных: file is not a database";
         QTest::newRow("plain catalogue without debug.dat")
             << int(ProgramFolder::Plain) << true << false << false << QByteArray() << false << false
             << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
@@ -62,7 +63,8 @@ private slots:
         QTest::newRow("damaged plain catalogue with debug.dat")
             << int(ProgramFolder::Plain) << true << true << true
             << QByteArray("SQLite format 3").append(4096, '\x7f') << false << false
-            << "Ошибка открытия файла quvinta.db: file is not a database";
+            << "Ошибка открытия файла quvinta.db: Файл локальной базы данных повреждён или не "
+               "является базой данных: file is not a database";
     }
     void startUp()
     {

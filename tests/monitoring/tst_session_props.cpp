@@ -2,8 +2,10 @@
 
 #include "core/Formatters.h"
 #include "listforms/FindFrame.h"
+#include "listforms/SqlEditForm.h"
 #include "monitoring/SessionPropsForm.h"
 
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
@@ -76,6 +78,8 @@ private slots:
     void refreshKeepsExpandedAndFocused();
     void pagesLoadWhenShown_data();
     void pagesLoadWhenShown();
+    void refreshReloadsTheShownPagesOnly();
+    void sqlEditorsHighlightAsTheSqlDialog();
     void sessionGone();
     void killThisSession();
     void comment();
@@ -233,6 +237,53 @@ void TestSessionProps::pagesLoadWhenShown()
     form->actRefresh()->trigger();
     QCOMPARE(console.logSince(before), QStringList());
     QCOMPARE(form->vstCursors()->vstModel().nodeCount(), cursors);
+}
+
+void TestSessionProps::refreshReloadsTheShownPagesOnly()
+{
+    MonitoringConsole console;
+    TSessionPropsForm *form = open(console, QStringLiteral("47"), QStringLiteral("SCOTT"));
+    form->pcMain()->setCurrentIndex(TSessionPropsForm::pgLocks);
+    const int locks = form->vstLocks()->vstModel().nodeCount();
+    QVERIFY(locks > 0);
+    form->pcMain()->setCurrentIndex(TSessionPropsForm::pgGeneral);
+
+    // The session takes one more lock and waits for something else, behind the form's back.
+    console.changeInstance(QStringLiteral(
+        "INSERT INTO \"demo_v$lock\" (addr, kaddr, sid, type, id1, id2, lmode, request, ctime,"
+        " block, con_id) VALUES ('00000000A4FF0003', '00000000A4FF0003', 47, 'TM', 12345, 0,"
+        " 3, 0, 10, 0, 0);"
+        "UPDATE \"demo_v$session\" SET event = 'db file sequential read' WHERE sid = 47;"));
+    QVERIFY(valueOf(form->vstGeneral2(), "EVENT") != QStringLiteral("db file sequential read"));
+    form->lUpdateTime()->clear();
+    form->actRefresh()->trigger();
+
+    QCOMPARE(form->vstLocks()->vstModel().nodeCount(), locks + 1);
+    QCOMPARE(valueOf(form->vstGeneral2(), "EVENT"), QStringLiteral("db file sequential read"));
+    QVERIFY(form->lUpdateTime()->text().startsWith(QStringLiteral("Обновление: ")));
+    // Pages never shown stay unloaded.
+    QVERIFY(!form->IsPageLoaded(TSessionPropsForm::pgCursors));
+    QCOMPARE(form->vstCursors()->vstModel().nodeCount(), 0);
+}
+
+void TestSessionProps::sqlEditorsHighlightAsTheSqlDialog()
+{
+    MonitoringConsole console;
+    TSessionPropsForm *form = open(console, QStringLiteral("47"), QStringLiteral("SCOTT"));
+    ListForms::TSqlEditForm dialog(QString(), true);
+    const QsciLexer *reference = dialog.Editor()->lexer();
+    for (QsciScintilla *editor : {form->edSQL(), form->edCursorSQL()}) {
+        const QsciLexer *lexer = editor->lexer();
+        QVERIFY(lexer);
+        QVERIFY(editor->isReadOnly());
+        for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine,
+                          QsciLexerSQL::SingleQuotedString, QsciLexerSQL::PlusKeyword,
+                          QsciLexerSQL::Keyword}) {
+            QCOMPARE(lexer->color(style), reference->color(style));
+            QCOMPARE(lexer->font(style), reference->font(style));
+        }
+    }
+    QCOMPARE(form->edSQL()->lexer()->color(QsciLexerSQL::SingleQuotedString), QColor(0, 128, 0));
 }
 
 void TestSessionProps::sessionGone()

@@ -310,6 +310,7 @@ void DemoSession::connect(const ConnectParams &params)
                                                 ? externalLogon(params)
                                                 : Security::logon(m_db, params);
         m_params = params;
+        m_logonWarning = logon.warning;
         m_context.logonUserName = logon.userName;
         m_context.sysdba = params.mode == ConnectMode::SysDba;
         m_context.sysoper = params.mode == ConnectMode::SysOper;

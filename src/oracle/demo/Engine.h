@@ -55,8 +55,8 @@ struct PackageRoutine
     // Whether its changes wait for COMMIT like DML (DBMS_JOB.SUBMIT); others commit at once.
     bool transactional = false;
     // A pipelined function read with SELECT ... FROM TABLE(name(...)).
-    TableHandler table;
-    QVector<Column> tableColumns;
+    TableHandler table = {};
+    QVector<Column> tableColumns = {};
 };
 
 // The package procedures and functions the instance knows. Each subsystem's routines are

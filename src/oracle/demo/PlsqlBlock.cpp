@@ -56,8 +56,8 @@ public:
         if (m_parser.acceptWord("DECLARE"))
             parseDeclarations();
         m_main = parseBlock();
-        m_parser.acceptOp(";");
-        if (!m_parser.atEnd())
+        // The compiler wants the block's own semicolon after END.
+        if (!m_parser.acceptOp(";") || !m_parser.atEnd())
             throw unexpected();
         // As the PL/SQL compiler does: an unknown procedure or a call that does not fit its
         // parameters fails the whole block before any of it runs.

@@ -173,6 +173,9 @@ void OciSession::logOn(const QByteArray &user, const QByteArray &password)
         m_client->sessionBegin(m_service, m_error, m_session,
                                external ? OCI_CRED_EXT : OCI_CRED_RDBMS,
                                logonModeBits(m_params.mode));
+    m_logonWarning.clear();
+    if (status == OCI_SUCCESS_WITH_INFO)
+        m_logonWarning = readError(*m_client, m_error, OCI_HTYPE_ERROR, status).text();
     if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO)
         return;
     const OracleError error = readError(*m_client, m_error, OCI_HTYPE_ERROR, status);
