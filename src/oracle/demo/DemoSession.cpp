@@ -306,7 +306,9 @@ void DemoSession::connect(const ConnectParams &params)
         disconnect();
     try {
         openInstance(params.server);
-        const Security::LogonResult logon = Security::logon(m_db, params);
+        const Security::LogonResult logon = params.userName.isEmpty() && params.password.isEmpty()
+                                                ? externalLogon(params)
+                                                : Security::logon(m_db, params);
         m_params = params;
         m_logonWarning = logon.warning;
         m_context.logonUserName = logon.userName;
@@ -347,6 +349,19 @@ void DemoSession::connect(const ConnectParams &params)
     m_readsDictionary.reset();
     QMutexLocker locker(&liveMutex);
     liveSessions().insert(liveKey(m_filePath, m_context.sid), this);
+}
+
+// "/ AS SYSDBA": the operating-system user logs on as SYS when the instance lets it (its
+// setting os_authentication, allowed unless FALSE). The instance keeps no wallet, so an external
+// logon without a privilege mode finds no credentials.
+Security::LogonResult DemoSession::externalLogon(const ConnectParams &params)
+{
+    auto setting = m_db.prepare(
+        QStringLiteral("SELECT value FROM demo_x_settings WHERE name = 'os_authentication'"));
+    const bool allowed = !setting.step() || setting.textValue(0).toUpper() != QLatin1String("FALSE");
+    if (params.mode == ConnectMode::Normal || !allowed)
+        throw oraError(1017);
+    return {0, QStringLiteral("SYS")};
 }
 
 // A refused logon leaves its record when logons are audited, under a session id of its own.

@@ -2,6 +2,7 @@
 
 #include "../Session.h"
 #include "Engine.h"
+#include "Security.h"
 #include "SessionContext.h"
 #include "SqlTranslator.h"
 #include "local/SqliteDb.h"
@@ -54,6 +55,7 @@ public:
 private:
     void checkCallable();
     void openInstance(const QString &server);
+    Security::LogonResult externalLogon(const ConnectParams &params);
     void registerSessionRows(const ConnectParams &params, qint64 logonUserId);
     void recordRefusedLogon(const ConnectParams &params, int code);
     void recordStatement(const QString &sql, int returnCode);
