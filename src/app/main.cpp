@@ -4,6 +4,7 @@
 #include "core/QvConf.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
+#include "memory/InitParamsForm.h"
 #include "monitoring/SessionsForm.h"
 #include "oracle/Session.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Memory::RegisterMemoryForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))
