@@ -1,3 +1,4 @@
+#include "audit/AudForm.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
@@ -6,7 +7,9 @@
 #include "listforms/ProfiliForm.h"
 #include "memory/InitParamsForm.h"
 #include "monitoring/SessionsForm.h"
+#include "security/SecUsersForm.h"
 #include "oracle/Session.h"
+#include "storage/StorTSForm.h"
 
 #include <QApplication>
 
@@ -35,6 +38,9 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Security::RegisterSecurityForms(*mainForm);
+    Storage::RegisterStorageForms(*mainForm);
+    Audit::RegisterAuditForms(*mainForm);
     Memory::RegisterMemoryForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.

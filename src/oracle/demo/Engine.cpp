@@ -15,6 +15,8 @@ void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
+void installStorageStatements();
+void installAuditStatements();
 
 namespace {
 
@@ -39,6 +41,8 @@ void installAll()
         installSystemStatements();
         installSecurityRoutines();
         installSessionTracing();
+        installStorageStatements();
+        installAuditStatements();
     });
 }
 
