@@ -6,6 +6,7 @@
 #include "core/Russian.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
+#include "memory/InitParamsForm.h"
 #include "monitoring/SessionsForm.h"
 #include "security/SecUsersForm.h"
 #include "oracle/Session.h"
@@ -43,6 +44,7 @@ int main(int argc, char *argv[])
     Security::RegisterSecurityForms(*mainForm);
     Storage::RegisterStorageForms(*mainForm);
     Audit::RegisterAuditForms(*mainForm);
+    Memory::RegisterMemoryForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))

@@ -143,7 +143,7 @@ private slots:
         {
             Local::SqliteDb db;
             db.open(folder.filePath(QStringLiteral("quvinta.db")));
-            db.exec(QStringLiteral("INSERT INTO Strings (Eng, Rus) "
+            db.exec(QStringLiteral("INSERT OR REPLACE INTO Strings (Eng, Rus) "
                                    "VALUES ('shared pool', 'Разделяемый пул')"));
         }
         TMainDM dm(folder.path());
@@ -151,7 +151,7 @@ private slots:
         QCOMPARE(dm.TranslateText(QStringLiteral("shared pool")),
                  QStringLiteral("Разделяемый пул"));
         QCOMPARE(dm.TranslateText(QStringLiteral("Shared Pool")), QStringLiteral("Shared Pool"));
-        QCOMPARE(dm.TranslateText(QStringLiteral("large pool")), QStringLiteral("large pool"));
+        QCOMPARE(dm.TranslateText(QStringLiteral("no such pool")), QStringLiteral("no such pool"));
     }
 
     void storedPasswordsDecryptOnlyUnderTheirKey()

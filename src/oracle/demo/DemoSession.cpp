@@ -7,6 +7,7 @@
 #include "PlsqlBlock.h"
 #include "Security.h"
 #include "SqlFunctions.h"
+#include "SessionParameters.h"
 #include "SqlParser.h"
 
 #include <QCoreApplication>
@@ -550,7 +551,7 @@ void DemoSession::removeSessionRows()
     }
     for (const char *table :
          {"demo_v$session", "demo_v$sess_io", "demo_v$session_wait", "demo_v$session_event",
-          "demo_v$sesstat", "demo_v$mystat", "demo_v$open_cursor"}) {
+          "demo_v$sesstat", "demo_v$mystat", "demo_v$open_cursor", "demo_x_session_parameter"}) {
         m_db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE sid = ?").arg(QLatin1String(table)))
             .bind(1, sid)
             .step();
@@ -1348,6 +1349,8 @@ void DemoSession::alterSession(const QString &sql)
                     throw oraError(2248);
                 if (parameter.textValue(0) != QLatin1String("TRUE"))
                     throw oraError(2095);
+                setSessionParameter(*this, name, value,
+                                    valueToken.type == Token::Type::String);
             }
         } catch (const Local::SqliteError &error) {
             throw translateSqliteError(error.message());

@@ -69,6 +69,20 @@ const ExtraView extraViews[] = {
     {"v$option", "", "SELECT parameter AS PARAMETER, value AS VALUE FROM \"demo_x_option\""},
 };
 
+QString sessionParameterColumn(const QString &column, const QString &value)
+{
+    const QString own = QStringLiteral(
+        "FROM demo_x_session_parameter s WHERE s.sid = ora_session_sid() "
+        "AND s.name = \"demo_v$parameter\".\"name\"");
+    if (column == QLatin1String("VALUE") || column == QLatin1String("DISPLAY_VALUE"))
+        return QStringLiteral("coalesce((SELECT s.%1 %2), %3)")
+            .arg(column.toLower(), own, value);
+    if (column == QLatin1String("ISMODIFIED"))
+        return QStringLiteral("CASE WHEN EXISTS (SELECT 1 %1) THEN 'MODIFIED' ELSE %2 END")
+            .arg(own, value);
+    return value;
+}
+
 } // namespace
 
 int compareReleases(const QString &a, const QString &b)
@@ -228,6 +242,9 @@ void Dictionary::createViews(Local::SqliteDb &db, const QString &release) const
             if (view.name == QLatin1String("V$SESSION") && column.name == QLatin1String("STATUS"))
                 value = QStringLiteral("CASE WHEN \"sid\" = ora_session_sid() AND \"status\" = "
                                        "'INACTIVE' THEN 'ACTIVE' ELSE \"status\" END");
+            // A session sees the values it set with ALTER SESSION.
+            if (view.name == QLatin1String("V$PARAMETER"))
+                value = sessionParameterColumn(column.name, value);
             select << value + QStringLiteral(" AS ") + quoted(column.name);
         }
         QString where;
