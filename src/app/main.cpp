@@ -6,6 +6,7 @@
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
 #include "oracle/Session.h"
+#include "scheduler/JobsForm.h"
 
 #include <QApplication>
 
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Scheduler::RegisterSchedulerForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))

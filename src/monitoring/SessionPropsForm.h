@@ -2,6 +2,7 @@
 
 #include "SessionActions.h"
 
+#include "listforms/CommentPage.h"
 #include "listforms/ListQuery.h"
 
 #include <QWidget>
@@ -55,7 +56,7 @@ public:
     void actKillExecute(KillKind kind);
     void actTraceEnableExecute();
     void actTraceDisableExecute();
-    void actEditCommentQueryExecute();
+    void actEditCommentQueryExecute() { m_commentPage->actEditCommentQueryExecute(); }
     bool IsPageLoaded(int page) const { return m_loaded[page]; }
 
     QTabWidget *pcMain() const { return m_pages; }
@@ -74,13 +75,13 @@ public:
     QLabel *lUpdateTime() const { return m_updateTime; }
     QLabel *lCursorsCount() const { return m_cursorsCount; }
     QLabel *lStatsCount() const { return m_statsCount; }
-    QCheckBox *chkShowComment() const { return m_showComment; }
-    QTextBrowser *hvComment() const { return m_comment; }
+    QCheckBox *chkShowComment() const { return m_commentPage->chkShowComment(); }
+    QTextBrowser *hvComment() const { return m_commentPage->hvComment(); }
     const TSessionActions &Actions() const { return m_actions; }
     QAction *actRefresh() const { return m_actRefresh; }
 
     // The comment's query and its switch, as kept in the configuration.
-    void CommentCheck();
+    void CommentCheck() { m_commentPage->CommentCheck(); }
     // Loads the SQL text of the focused cursor into the lower editor.
     void LoadCursorSQL();
 
@@ -102,8 +103,6 @@ private:
     void reloadGrid(ListForms::ListQuery &query, ListForms::VSTGrid &grid,
                     ListForms::TFindFrame *findFrame);
     void gridUpdated(ListForms::VSTGrid *grid);
-    void reloadComment();
-    void showCommentClicked();
     void saveSql(QsciScintilla *editor);
     void exportGrid(ListForms::VSTGrid *grid, int page);
 
@@ -123,7 +122,6 @@ private:
     ListForms::ListQuery uqCursors;
     ListForms::ListQuery uqStats;
     ListForms::ListQuery uqEvents;
-    QString m_commentSql;
 
     TSessionActions m_actions;
     QAction *m_actRefresh;
@@ -143,9 +141,7 @@ private:
     QLabel *m_updateTime = nullptr;
     QLabel *m_cursorsCount = nullptr;
     QLabel *m_statsCount = nullptr;
-    QCheckBox *m_showComment = nullptr;
-    QPushButton *m_editCommentQuery = nullptr;
-    QTextBrowser *m_comment = nullptr;
+    ListForms::TCommentPage *m_commentPage = nullptr;
 };
 
 } // namespace Monitoring
