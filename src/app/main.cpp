@@ -1,3 +1,4 @@
+#include "audit/AudForm.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
@@ -5,8 +6,10 @@
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
 #include "monitoring/SessionsForm.h"
+#include "security/SecUsersForm.h"
 #include "oracle/Session.h"
 #include "scheduler/JobsForm.h"
+#include "storage/StorTSForm.h"
 
 #include <QApplication>
 
@@ -36,6 +39,9 @@ int main(int argc, char *argv[])
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
     Scheduler::RegisterSchedulerForms(*mainForm);
+    Security::RegisterSecurityForms(*mainForm);
+    Storage::RegisterStorageForms(*mainForm);
+    Audit::RegisterAuditForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))

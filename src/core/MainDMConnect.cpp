@@ -139,6 +139,8 @@ void TMainDM::ucMainAfterConnect()
         ConfStore->SetProfileName(profileName);
         ConfStore->LoadProfile();
         storeConnectionInProfile(params, modeName);
+        m_main->setCallTimeout(
+            ConfStore->GetValue(connectSection, QStringLiteral("CallTimeout")).toInt());
     }
 
     QString caption = profileName;

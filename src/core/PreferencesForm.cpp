@@ -1,6 +1,7 @@
 #include "PreferencesForm.h"
 
 #include "DialogForm.h"
+#include "MainDM.h"
 #include "MainForm.h"
 #include "Modal.h"
 #include "QvConf.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -31,6 +33,7 @@ const QString Application = QStringLiteral("Application");
 const QString Interface = QStringLiteral("Interface");
 const QString AnimEffects = QStringLiteral("AnimEffects");
 const QString Jobs = QStringLiteral("Jobs");
+const QString Connect = QStringLiteral("Connect");
 
 // Page tabs standing at the left with rotated captions, all of them in view: the dialog grows
 // to the tabs' length rather than scrolling through them.
@@ -98,6 +101,7 @@ TPreferencesForm::TPreferencesForm(QWidget *parent)
                            m_grantExecDbmsJob, m_changePassword, m_jobsLogEnable})
         connect(box, &QCheckBox::toggled, this, &TPreferencesForm::controlChanged);
     connect(m_startForm, &QComboBox::currentIndexChanged, this, &TPreferencesForm::controlChanged);
+    connect(m_callTimeout, &QSpinBox::valueChanged, this, &TPreferencesForm::controlChanged);
     connect(m_jobsLogName, &QLineEdit::textChanged, this, &TPreferencesForm::controlChanged);
     connect(m_jobsLogEnable, &QCheckBox::toggled, this, &TPreferencesForm::jobsLogEnableChanged);
     connect(m_jobsLogBrowse, &QToolButton::clicked, this, &TPreferencesForm::BrowseJobsLogName);
@@ -115,10 +119,25 @@ QWidget *TPreferencesForm::createApplicationPage()
     label->setBuddy(m_startForm);
     m_tray = new QCheckBox(QStringLiteral("Показывать в области уведомлений панели задач"), page);
     m_tray->setObjectName(QStringLiteral("cbTray"));
+    // A call to the server on a network gone silent ends after this many seconds instead of
+    // leaving the window waiting; the client library has the timeout from release 18 on.
+    m_callTimeout = new QSpinBox(page);
+    m_callTimeout->setObjectName(QStringLiteral("seCallTimeout"));
+    m_callTimeout->setRange(0, 86400);
+    m_callTimeout->setSpecialValueText(QStringLiteral("нет"));
+    auto *timeoutLabel =
+        new QLabel(QStringLiteral("Предельное время вызова сервера, с:"), page);
+    timeoutLabel->setBuddy(m_callTimeout);
+    auto *timeoutRow = new QHBoxLayout;
+    timeoutRow->addWidget(timeoutLabel);
+    timeoutRow->addWidget(m_callTimeout);
+    timeoutRow->addStretch(1);
     layout->addWidget(label);
     layout->addWidget(m_startForm);
     layout->addSpacing(8);
     layout->addWidget(m_tray);
+    layout->addSpacing(8);
+    layout->addLayout(timeoutRow);
     layout->addStretch(1);
     return page;
 }
@@ -212,6 +231,8 @@ void TPreferencesForm::Load()
     m_jobsLogName->setText(TQvConf::ToText(ConfStore->GetValue(Jobs, QStringLiteral("LogName"))));
     const int startForm =
         TQvConf::ToText(ConfStore->GetValue(Application, QStringLiteral("StartForm"))).toInt();
+    m_callTimeout->setValue(
+        TQvConf::ToText(ConfStore->GetValue(Connect, QStringLiteral("CallTimeout"))).toInt());
 
     m_extendedBorders->setChecked(globalFlag(Interface, "ExtendedBorders"));
     m_minimizing->setChecked(globalFlag(AnimEffects, "Minimizing"));
@@ -235,6 +256,10 @@ bool TPreferencesForm::Apply()
     ConfStore->SetValue(Jobs, QStringLiteral("LogName"), m_jobsLogName->text());
     ConfStore->SetValue(Application, QStringLiteral("StartForm"),
                         m_startForm->currentData().toInt());
+    ConfStore->SetValue(Connect, QStringLiteral("CallTimeout"), m_callTimeout->value());
+    // The open connection takes the new timeout at once.
+    if (MainDM && MainDM->ucMain())
+        MainDM->ucMain()->setCallTimeout(m_callTimeout->value());
 
     ConfStore->SetGlobal(Application, QStringLiteral("Tray"), m_tray->isChecked());
     ConfStore->SetGlobal(Interface, QStringLiteral("ExtendedBorders"),

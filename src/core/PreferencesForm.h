@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -29,6 +30,7 @@ public:
     QTabWidget *Pages() const { return m_pages; }
     QComboBox *cmbStartForm() const { return m_startForm; }
     QCheckBox *cbTray() const { return m_tray; }
+    QSpinBox *seCallTimeout() const { return m_callTimeout; }
     QCheckBox *cbExtendedBorders() const { return m_extendedBorders; }
     QCheckBox *cbMinimizing() const { return m_minimizing; }
     QCheckBox *cbGrantCreateSession() const { return m_grantCreateSession; }
@@ -55,6 +57,7 @@ private:
     QTabWidget *m_pages;
     QComboBox *m_startForm = nullptr;
     QCheckBox *m_tray = nullptr;
+    QSpinBox *m_callTimeout = nullptr;
     QCheckBox *m_extendedBorders = nullptr;
     QCheckBox *m_minimizing = nullptr;
     QCheckBox *m_grantCreateSession = nullptr;

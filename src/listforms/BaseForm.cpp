@@ -290,6 +290,13 @@ void TBaseForm::ActionUpdate2(QAction *action)
     action->setEnabled(m_vst->selectedCount() == 1);
 }
 
+void TBaseForm::ActionAlwaysEnabled(QAction *action)
+{
+    m_update1Actions.removeAll(action);
+    m_update2Actions.removeAll(action);
+    action->setEnabled(true);
+}
+
 void TBaseForm::UpdateActions()
 {
     const int selected = m_vst->selectedCount();
@@ -319,9 +326,7 @@ void TBaseForm::showGridMenu(const QPoint &position)
         m_gridMenu->popup(m_vst->viewport()->mapToGlobal(position));
 }
 
-void TBaseForm::VSTNodeDblClick(int)
-{
-}
+void TBaseForm::VSTNodeDblClick(int) {}
 
 void TBaseForm::FormClose()
 {

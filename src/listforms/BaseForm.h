@@ -91,6 +91,8 @@ public:
     // Enabling rules for actions on rows: at least one row selected, exactly one selected.
     void ActionUpdate1(QAction *action);
     void ActionUpdate2(QAction *action);
+    // Takes the action out of both rules and enables it for good.
+    void ActionAlwaysEnabled(QAction *action);
     // Brings every action under a rule in line with the selection.
     void UpdateActions();
 

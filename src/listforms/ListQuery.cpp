@@ -98,4 +98,34 @@ QVariant BindValueOf(TFieldType type, const QVariant &value)
     return value.toString();
 }
 
+// The names of the query's bind parameters in order of first appearance, outside quotes and
+// comments.
+QStringList SqlBindNames(const QString &sql)
+{
+    QStringList names;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const qsizetype end = sql.indexOf(c, i + 1);
+            i = end < 0 ? sql.size() : end;
+        } else if (c == QLatin1Char('-') && sql.mid(i, 2) == QLatin1String("--")) {
+            const qsizetype end = sql.indexOf(QLatin1Char('\n'), i);
+            i = end < 0 ? sql.size() : end;
+        } else if (c == QLatin1Char('/') && sql.mid(i, 2) == QLatin1String("/*")) {
+            const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? sql.size() : end + 1;
+        } else if (c == QLatin1Char(':')) {
+            qsizetype j = i + 1;
+            while (j < sql.size() && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('_') ||
+                                      sql[j] == QLatin1Char('$') || sql[j] == QLatin1Char('#')))
+                ++j;
+            const QString name = sql.mid(i + 1, j - i - 1);
+            if (!name.isEmpty() && !names.contains(name, Qt::CaseInsensitive))
+                names << name;
+            i = j - 1;
+        }
+    }
+    return names;
+}
+
 } // namespace ListForms

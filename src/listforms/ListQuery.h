@@ -72,4 +72,8 @@ private:
 // become date-times, NULL stays NULL.
 QVariant BindValueOf(TFieldType type, const QVariant &value);
 
+// The names of the text's bind parameters in order of first appearance, outside quotes and
+// comments, each once.
+QStringList SqlBindNames(const QString &sql);
+
 } // namespace ListForms

@@ -67,7 +67,9 @@ quint64 textKey(const QString &text)
 class ColumnOrder
 {
 public:
-    ColumnOrder(const std::vector<TVSTData> &rows, int column) : m_rows(rows), m_column(column)
+    ColumnOrder(const std::vector<TVSTData> &rows, int column)
+        : m_rows(rows)
+        , m_column(column)
     {
         bool first = true;
         for (const TVSTData &row : rows) {
@@ -122,7 +124,9 @@ private:
 
 } // namespace
 
-VSTModel::VSTModel(QObject *parent) : QAbstractItemModel(parent) {}
+VSTModel::VSTModel(QObject *parent)
+    : QAbstractItemModel(parent)
+{}
 
 void VSTModel::setColumns(const QVector<TVSTColumn> &columns)
 {
@@ -236,7 +240,7 @@ const QVector<int> &VSTModel::children(int parent) const
 bool VSTModel::isNodeShown(int node) const
 {
     for (; node >= 0; node = nodeParent(node)) {
-        if (m_hidden[node])
+        if (m_hidden[node] || m_rows[node].State == rsDeleted)
             return false;
     }
     return true;
@@ -245,6 +249,32 @@ bool VSTModel::isNodeShown(int node) const
 void VSTModel::setNodeHidden(int node, bool hidden)
 {
     changeLayout([&] { m_hidden[node] = hidden; });
+}
+
+void VSTModel::setNodeState(int node, int state)
+{
+    if ((m_rows[node].State == rsDeleted) == (state == rsDeleted)) {
+        m_rows[node].State = state;
+        return;
+    }
+    changeLayout([&] { m_rows[node].State = state; });
+}
+
+void VSTModel::removeNode(int node)
+{
+    Q_ASSERT(!isTree());
+    beginUpdate();
+    m_rows.erase(m_rows.begin() + node);
+    m_hidden.erase(m_hidden.begin() + node);
+    m_rootChildren.removeOne(node);
+    m_siblingIndex.resize(nodeCount());
+    for (int i = 0; i < m_rootChildren.size(); ++i) {
+        if (m_rootChildren[i] > node)
+            --m_rootChildren[i];
+        m_siblingIndex[m_rootChildren[i]] = i;
+    }
+    invalidateSearchText();
+    endUpdate();
 }
 
 int VSTModel::shownCount() const
@@ -419,7 +449,7 @@ void VSTModel::rebuildShown()
         QVector<int> shown;
         shown.reserve(nodes.size());
         for (int node : nodes) {
-            if (!m_hidden[node]) {
+            if (!m_hidden[node] && m_rows[node].State != rsDeleted) {
                 m_shownRow[node] = int(shown.size());
                 shown.append(node);
             }
@@ -465,8 +495,8 @@ QString VSTModel::cellText(int node, int column) const
 void VSTModel::appendCellText(Internal::TextSink &sink, int node, int column) const
 {
     const QVector<QVariant> &values = m_rows[node].Values;
-    if (m_cellTextFunc || m_displayFormats.value(column) != TDisplayFormat::Plain
-        || column >= values.size())
+    if (m_cellTextFunc || m_displayFormats.value(column) != TDisplayFormat::Plain ||
+        column >= values.size())
         sink.append(cellText(node, column));
     else
         Internal::appendValueText(sink, values[column]);

@@ -70,9 +70,15 @@ public:
     // Position among its siblings in the current order, hidden siblings counted.
     int siblingIndex(int node) const { return m_siblingIndex.at(node); }
 
-    // A node is shown when neither it nor any ancestor is hidden.
+    // A node is shown when neither it nor any ancestor is hidden or marked for removal
+    // (State rsDeleted): editing grids keep such rows for their scripts, out of sight, whatever
+    // a search shows.
     bool isNodeShown(int node) const;
     void setNodeHidden(int node, bool hidden);
+    // Sets the row's State; marking it for removal or taking the mark back hides or shows it.
+    void setNodeState(int node, int state);
+    // Deletes a row of a flat list; the nodes after it move down by one.
+    void removeNode(int node);
     int shownCount() const;
     // Every shown node in tree order.
     QVector<int> shownNodes() const;

@@ -48,6 +48,8 @@ namespace Monitoring {
 namespace {
 
 const QString SectionName = QStringLiteral("SessProps");
+const QString SQLCommentName = QStringLiteral("SQLComment");
+const QString ShowCommentName = QStringLiteral("ShowComment");
 
 constexpr int sessionsForm = 1045;
 constexpr qint32 firstRelease10 = 1000000000;
@@ -318,12 +320,22 @@ void TSessionPropsForm::createLayout()
     m_pages->addTab(createGridPage(m_events, nullptr, nullptr, nullptr),
                     QString::fromUtf8(pageCaptions[pgEvents]));
 
-    m_commentPage = new ListForms::TCommentPage(SectionName);
-    m_commentPage->setBindValue([this](const QString &, QVariant &value) {
-        value = m_userName;
-        return true;
-    });
-    m_pages->addTab(m_commentPage, QString::fromUtf8(pageCaptions[pgComment]));
+    auto *commentPage = new QWidget;
+    auto *commentLayout = new QVBoxLayout(commentPage);
+    auto *commentTools = new QHBoxLayout;
+    m_showComment = new QCheckBox(QStringLiteral("Показывать комментарий"), commentPage);
+    m_editCommentQuery = new QPushButton(QStringLiteral("Изменить запрос"), commentPage);
+    commentTools->addWidget(m_showComment);
+    commentTools->addStretch(1);
+    commentTools->addWidget(m_editCommentQuery);
+    m_comment = new QTextBrowser(commentPage);
+    m_comment->setOpenLinks(false);
+    commentLayout->addLayout(commentTools);
+    commentLayout->addWidget(m_comment, 1);
+    m_pages->addTab(commentPage, QString::fromUtf8(pageCaptions[pgComment]));
+    connect(m_showComment, &QCheckBox::clicked, this, &TSessionPropsForm::showCommentClicked);
+    connect(m_editCommentQuery, &QPushButton::clicked, this,
+            &TSessionPropsForm::actEditCommentQueryExecute);
     connect(m_pages, &QTabWidget::currentChanged, this, &TSessionPropsForm::pageShown);
 
     auto *layout = new QVBoxLayout(this);
@@ -369,7 +381,9 @@ TSessionPropsForm *TSessionPropsForm::Open(const QString &sid, const QString &se
         return nullptr;
     auto *form = new TSessionPropsForm(sid, serial, userName);
     try {
-        form->m_commentPage->LoadSettings();
+        form->m_commentSql = Core::ConfStore->GetValue(SectionName, SQLCommentName).toString();
+        form->m_showComment->setChecked(
+            Core::TQvConf::ToBool(Core::ConfStore->GetValue(SectionName, ShowCommentName)));
         form->prepareQueries();
     } catch (const std::exception &e) {
         Core::ShowError(QString::fromUtf8(e.what()));
@@ -377,6 +391,7 @@ TSessionPropsForm *TSessionPropsForm::Open(const QString &sid, const QString &se
         return nullptr;
     }
     form->setWindowTitle(caption);
+    form->CommentCheck();
     form->m_loaded[pgGeneral] = true;
     form->actRefreshExecute();
     form->expandGeneralTrees();
@@ -447,7 +462,7 @@ void TSessionPropsForm::reloadPage(int page)
         reloadGrid(uqEvents, *m_events, nullptr);
         break;
     case pgComment:
-        m_commentPage->Reload();
+        reloadComment();
         break;
     }
 }
@@ -589,6 +604,67 @@ void TSessionPropsForm::LoadCursorSQL()
     m_cursorSqlEditor->setText(
         m_recentRelease ? Core::MainDM->GetSQLTextById(cell("SQL_ID"))
                         : Core::MainDM->GetSQLTextByAddress(cell("ADDRESS"), cell("HASH_VALUE")));
+}
+
+// ---- comment page ------------------------------------------------------------------------------
+
+void TSessionPropsForm::CommentCheck()
+{
+    if (m_commentSql.trimmed().isEmpty() && m_showComment->isChecked()) {
+        Core::ShowError(
+            QStringLiteral("Не указан запрос для комментария. Вывод информации будет отключён."));
+        m_showComment->setChecked(false);
+        Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
+    }
+    if (!m_showComment->isChecked())
+        m_comment->clear();
+}
+
+void TSessionPropsForm::reloadComment()
+{
+    m_comment->clear();
+    if (!m_showComment->isChecked())
+        return;
+    Oracle::BindList binds;
+    for (const QString &name : ListForms::SqlBindNames(m_commentSql))
+        binds.push_back({name, m_userName});
+    try {
+        const Oracle::ResultSet rows = Core::MainDM->ucMain()->query(m_commentSql, binds);
+        QString html;
+        for (const auto &row : rows.rows)
+            html += ListForms::VSTValueText(row.value(0));
+        m_comment->setHtml(html);
+    } catch (const Oracle::OracleError &error) {
+        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
+                        error.text() + QStringLiteral("\r\nВывод ") +
+                        QStringLiteral("комментария будет отключён."));
+        m_showComment->setChecked(false);
+        Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
+    }
+}
+
+void TSessionPropsForm::showCommentClicked()
+{
+    m_comment->clear();
+    m_comment->setEnabled(m_showComment->isChecked());
+    Core::ConfStore->SetValue(SectionName, ShowCommentName,
+                              m_showComment->isChecked() ? QStringLiteral("True")
+                                                         : QStringLiteral("False"));
+    CommentCheck();
+    if (m_showComment->isChecked())
+        reloadComment();
+}
+
+void TSessionPropsForm::actEditCommentQueryExecute()
+{
+    QString sql = m_commentSql;
+    if (!ListForms::EditSQLText(sql, false))
+        return;
+    m_commentSql = sql;
+    Core::ConfStore->SetValue(SectionName, SQLCommentName, sql);
+    CommentCheck();
+    if (m_showComment->isChecked())
+        reloadComment();
 }
 
 // ---- actions -----------------------------------------------------------------------------------

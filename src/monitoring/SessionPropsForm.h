@@ -2,7 +2,6 @@
 
 #include "SessionActions.h"
 
-#include "listforms/CommentPage.h"
 #include "listforms/ListQuery.h"
 
 #include <QWidget>
@@ -56,7 +55,7 @@ public:
     void actKillExecute(KillKind kind);
     void actTraceEnableExecute();
     void actTraceDisableExecute();
-    void actEditCommentQueryExecute() { m_commentPage->actEditCommentQueryExecute(); }
+    void actEditCommentQueryExecute();
     bool IsPageLoaded(int page) const { return m_loaded[page]; }
 
     QTabWidget *pcMain() const { return m_pages; }
@@ -75,13 +74,13 @@ public:
     QLabel *lUpdateTime() const { return m_updateTime; }
     QLabel *lCursorsCount() const { return m_cursorsCount; }
     QLabel *lStatsCount() const { return m_statsCount; }
-    QCheckBox *chkShowComment() const { return m_commentPage->chkShowComment(); }
-    QTextBrowser *hvComment() const { return m_commentPage->hvComment(); }
+    QCheckBox *chkShowComment() const { return m_showComment; }
+    QTextBrowser *hvComment() const { return m_comment; }
     const TSessionActions &Actions() const { return m_actions; }
     QAction *actRefresh() const { return m_actRefresh; }
 
     // The comment's query and its switch, as kept in the configuration.
-    void CommentCheck() { m_commentPage->CommentCheck(); }
+    void CommentCheck();
     // Loads the SQL text of the focused cursor into the lower editor.
     void LoadCursorSQL();
 
@@ -103,6 +102,8 @@ private:
     void reloadGrid(ListForms::ListQuery &query, ListForms::VSTGrid &grid,
                     ListForms::TFindFrame *findFrame);
     void gridUpdated(ListForms::VSTGrid *grid);
+    void reloadComment();
+    void showCommentClicked();
     void saveSql(QsciScintilla *editor);
     void exportGrid(ListForms::VSTGrid *grid, int page);
 
@@ -122,6 +123,7 @@ private:
     ListForms::ListQuery uqCursors;
     ListForms::ListQuery uqStats;
     ListForms::ListQuery uqEvents;
+    QString m_commentSql;
 
     TSessionActions m_actions;
     QAction *m_actRefresh;
@@ -141,7 +143,9 @@ private:
     QLabel *m_updateTime = nullptr;
     QLabel *m_cursorsCount = nullptr;
     QLabel *m_statsCount = nullptr;
-    ListForms::TCommentPage *m_commentPage = nullptr;
+    QCheckBox *m_showComment = nullptr;
+    QPushButton *m_editCommentQuery = nullptr;
+    QTextBrowser *m_comment = nullptr;
 };
 
 } // namespace Monitoring

@@ -105,9 +105,16 @@ public:
 
     const ConnectParams &connectParams() const { return m_params; }
 
+    // The longest a single call to the server may take, in seconds, before it is given up and
+    // the connection counted as lost, so that a network gone silent never leaves the console
+    // waiting for ever; 0 (the default) waits as long as the call takes. Kept across connects.
+    virtual void setCallTimeout(int seconds) { m_callTimeout = seconds; }
+    int callTimeout() const { return m_callTimeout; }
+
 protected:
     ConnectParams m_params;
     bool m_autoCommit = true;
+    int m_callTimeout = 0;
 };
 
 // The backend for a server text: a demo instance name gives a demo session, anything else a

@@ -5,7 +5,7 @@
 #include "core/MainDM.h"
 #include "core/Modal.h"
 #include "core/QvConf.h"
-#include "listforms/CommentPage.h"
+#include "listforms/CommentTab.h"
 #include "listforms/SelectForm.h"
 #include "listforms/VSTUtils.h"
 
@@ -67,7 +67,7 @@ TJobPropsForm::TJobPropsForm(int job, QWidget *parent)
     , m_createMode(job < 0)
     , m_job(job < 0 ? -1 : job)
     , m_pages(new QTabWidget(this))
-    , m_commentPage(new ListForms::TCommentPage(QStringLiteral("JobProps")))
+    , m_commentPage(new ListForms::TCommentTab(QStringLiteral("JobProps")))
 {
     m_pages->addTab(createGeneralPage(), QString::fromUtf8(pageCaptions[pgGeneral]));
     m_pages->addTab(createIntervalPage(), QString::fromUtf8(pageCaptions[pgInterval]));
@@ -99,7 +99,7 @@ TJobPropsForm::TJobPropsForm(int job, QWidget *parent)
     layout->addWidget(buttons);
     resize(560, 430);
 
-    m_commentPage->setBindValue([this](const QString &name, QVariant &value) {
+    m_commentPage->SetBindValue([this](const QString &name, QVariant &value) {
         const QString key = name.toLower();
         if (key == QLatin1String("job"))
             value = QString::number(m_job);
@@ -285,7 +285,7 @@ void TJobPropsForm::connectChanges()
     connect(m_mWhat, &QPlainTextEdit::textChanged, this, &TJobPropsForm::edited);
     connect(m_mNLS, &QPlainTextEdit::textChanged, this, &TJobPropsForm::edited);
     connect(m_eInterval, &QLineEdit::textChanged, this, &TJobPropsForm::edited);
-    connect(m_commentPage, &ListForms::TCommentPage::changed, this, &TJobPropsForm::edited);
+    connect(m_commentPage, &ListForms::TCommentTab::edited, this, &TJobPropsForm::edited);
 }
 
 void TJobPropsForm::edited()
@@ -561,6 +561,7 @@ bool TJobPropsForm::Apply()
         return applyCreate(settings);
     m_errors = 0;
     applyChanges(settings);
+    m_commentPage->SaveSettings();
     return m_errors == 0;
 }
 
@@ -568,7 +569,7 @@ void TJobPropsForm::btnApplyClick()
 {
     Apply();
     LoadJob();
-    m_commentPage->CommentCheck();
+    m_commentPage->Check();
     m_btnApply->setEnabled(false);
 }
 
@@ -595,10 +596,10 @@ bool TJobPropsForm::JobProperties(int job)
     TJobPropsForm form(job, QApplication::activeWindow());
     if (!form.LoadJob())
         return false;
-    form.m_commentPage->LoadSettings();
+    form.m_commentPage->ReadSettings();
     connect(form.m_pages, &QTabWidget::currentChanged, &form, [&form](int index) {
         if (form.m_pages->widget(index) == form.m_commentPage)
-            form.m_commentPage->Reload();
+            form.m_commentPage->Load(QString());
     });
     return Core::execModal(form) == QDialog::Accepted;
 }

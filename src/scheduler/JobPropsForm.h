@@ -21,7 +21,7 @@ class QTimeEdit;
 class QToolButton;
 
 namespace ListForms {
-class TCommentPage;
+class TCommentTab;
 }
 
 namespace Scheduler {
@@ -83,7 +83,7 @@ public:
     QLabel *lSchemaUser() const { return m_lSchemaUser; }
     QLabel *lSID() const { return m_lSID; }
     QLabel *lThisDate() const { return m_lThisDate; }
-    ListForms::TCommentPage *CommentPage() const { return m_commentPage; }
+    ListForms::TCommentTab *CommentPage() const { return m_commentPage; }
     QPushButton *btnOk() const { return m_btnOk; }
     QPushButton *btnCancel() const { return m_btnCancel; }
     QPushButton *btnApply() const { return m_btnApply; }
@@ -154,7 +154,7 @@ private:
     QLabel *m_lSchemaUser;
     QLabel *m_lSID;
     QLabel *m_lThisDate;
-    ListForms::TCommentPage *m_commentPage;
+    ListForms::TCommentTab *m_commentPage;
     QPushButton *m_btnOk;
     QPushButton *m_btnCancel;
     QPushButton *m_btnApply;

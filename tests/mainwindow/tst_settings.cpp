@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -132,6 +133,7 @@ private slots:
     void checkBoxesLoadAndSave_data();
     void checkBoxesLoadAndSave();
     void logFileNameLoadsSavesAndIsPicked();
+    void callTimeoutIsTheProfilesAndReachesTheConnection();
     void onlyEditsEnableApplyAndCancelStoresNothing();
     void startFormChoices_data();
     void startFormChoices();
@@ -309,6 +311,35 @@ void TestSettings::logFileNameLoadsSavesAndIsPicked()
     QVERIFY(editEnabled);
     QCOMPARE(console.storedProfileValue("SYSTEM@T1", "Jobs", "LogName"),
              (QStringLiteral("/var/log/") + QString(300, 'j')).left(255));
+}
+
+// The call timeout belongs to the profile: off until set, the open connection takes it at once
+// and every later connection of the profile with it.
+void TestSettings::callTimeoutIsTheProfilesAndReachesTheConnection()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QCOMPARE(console.dm().ucMain()->callTimeout(), 0);
+
+    ModalScript script;
+    QString shown;
+    script.then([&](QDialog &dialog) {
+        auto &preferences = dynamic_cast<TPreferencesForm &>(dialog);
+        shown = preferences.seCallTimeout()->text();
+        preferences.seCallTimeout()->setValue(30);
+        preferences.btnOk()->click();
+        return preferences.result();
+    });
+    form.Command(QStringLiteral("actPreferences"))->trigger();
+    QCOMPARE(script.stepsLeft(), 0);
+    QCOMPARE(shown, QStringLiteral("нет"));
+    QCOMPARE(console.storedProfileValue("SYSTEM@T1", "Connect", "CallTimeout"),
+             QStringLiteral("30"));
+    QCOMPARE(console.dm().ucMain()->callTimeout(), 30);
+
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QCOMPARE(console.dm().ucMain()->callTimeout(), 30);
 }
 
 void TestSettings::onlyEditsEnableApplyAndCancelStoresNothing()

@@ -1,3 +1,4 @@
+#include "oracle/demo/DemoInstances.h"
 #include "oracle/oci/OciSession.h"
 #include "standin/StandInControl.h"
 
@@ -26,11 +27,20 @@ private:
     }
 
     // A fresh instance file under a name the stand-in serves as alias, SID and service name.
+    // The test's own demo backend knows the same file under the same name.
     void addInstance(const QString &name, const QString &release = "19.0.0.0.0")
     {
         const QString file = m_dir.filePath(QStringLiteral("%1-%2.db").arg(name).arg(++m_files));
         m_addInstance(name.toUtf8().constData(), file.toUtf8().constData(),
                       release.toUtf8().constData());
+        Demo::registerInstance(name, file, release);
+    }
+
+    // The server types the stand-in describes for the select list, until the scope ends.
+    auto declareColumns(const QString &types)
+    {
+        m_declareColumns(types.toUtf8().constData());
+        return qScopeGuard([this] { m_declareColumns(""); });
     }
 
     static std::unique_ptr<Session> connected(const QString &user, const QString &password,
@@ -69,6 +79,13 @@ private:
     QuvStandInDropConnectionsFn *m_dropConnections = nullptr;
     QuvStandInLastConnectStringFn *m_lastConnectString = nullptr;
     QuvStandInOpenSessionsFn *m_openSessions = nullptr;
+    QuvStandInDeclareColumnsFn *m_declareColumns = nullptr;
+    QuvStandInSetEnvironmentWarningFn *m_setEnvironmentWarning = nullptr;
+    QuvStandInSetServerStatusUnreadableFn *m_setServerStatusUnreadable = nullptr;
+    QuvStandInSetNetworkSilentFn *m_setNetworkSilent = nullptr;
+    QuvStandInCallsAfterLossFn *m_callsAfterLoss = nullptr;
+    QuvStandInInvalidHandlesFn *m_invalidHandles = nullptr;
+    QuvStandInLiveHandlesFn *m_liveHandles = nullptr;
 
 private slots:
     void initTestCase()
@@ -86,6 +103,15 @@ private slots:
         m_dropConnections = control<QuvStandInDropConnectionsFn>("QuvStandInDropConnections");
         m_lastConnectString = control<QuvStandInLastConnectStringFn>("QuvStandInLastConnectString");
         m_openSessions = control<QuvStandInOpenSessionsFn>("QuvStandInOpenSessions");
+        m_declareColumns = control<QuvStandInDeclareColumnsFn>("QuvStandInDeclareColumns");
+        m_setEnvironmentWarning =
+            control<QuvStandInSetEnvironmentWarningFn>("QuvStandInSetEnvironmentWarning");
+        m_setServerStatusUnreadable =
+            control<QuvStandInSetServerStatusUnreadableFn>("QuvStandInSetServerStatusUnreadable");
+        m_setNetworkSilent = control<QuvStandInSetNetworkSilentFn>("QuvStandInSetNetworkSilent");
+        m_callsAfterLoss = control<QuvStandInCallsAfterLossFn>("QuvStandInCallsAfterLoss");
+        m_invalidHandles = control<QuvStandInInvalidHandlesFn>("QuvStandInInvalidHandles");
+        m_liveHandles = control<QuvStandInLiveHandlesFn>("QuvStandInLiveHandles");
     }
 
     void init() { addInstance("T19"); }
@@ -399,6 +425,7 @@ private slots:
     void droppedConnection()
     {
         const auto session = connected("SYSTEM", "manager");
+        const int callsAfterLoss = m_callsAfterLoss();
         m_dropConnections();
         try {
             session->query("SELECT 1 FROM dual");
@@ -415,11 +442,218 @@ private slots:
             QCOMPARE(e.code(), 3114);
         }
         QCOMPARE(m_openSessions(), 0);
+        // Neither a rollback nor a logoff went to a connection known to be gone.
+        QCOMPARE(m_callsAfterLoss(), callsAfterLoss);
 
         // The console reconnects with the same settings.
         session->connect(session->connectParams());
         QVERIFY(session->isConnected());
         QCOMPARE(single(*session, "SELECT 1 FROM dual"), QVariant(qlonglong(1)));
+    }
+
+    // LONG and LONG RAW values of any length arrive whole, piece by piece, NULL as NULL.
+    void longValuesArriveWhole()
+    {
+        QString text;
+        while (text.size() < 100000)
+            text += QStringLiteral("Длинный текст представления 😀 ");
+        text.truncate(100000);
+        if (text.back().isHighSurrogate())
+            text.chop(1);
+        QByteArray bytes(40000, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + i / 256);
+        const QString hex = QString::fromLatin1(bytes.toHex().toUpper());
+
+        const auto session = connected("SYSTEM", "manager");
+        const auto declared = declareColumns("LONG;LONG RAW;NUMBER");
+        const ResultSet rs = session->query("SELECT :1 AS text, :2 AS image, 1 AS n FROM dual "
+                                            "UNION ALL SELECT NULL, NULL, 2 FROM dual",
+                                            positional({text, hex}));
+        QCOMPARE(rs.rows.size(), 2);
+        QCOMPARE(rs.columns.at(0).type, ColumnType::Text);
+        QCOMPARE(rs.columns.at(1).type, ColumnType::Raw);
+        QCOMPARE(rs.rows.at(0).at(0).toString().size(), text.size());
+        QCOMPARE(rs.rows.at(0).at(0).toString(), text);
+        QCOMPARE(rs.rows.at(0).at(1).toString(), hex);
+        QCOMPARE(rs.rows.at(0).at(2), QVariant(qlonglong(1)));
+        QVERIFY(!rs.rows.at(1).at(0).isValid());
+        QVERIFY(!rs.rows.at(1).at(1).isValid());
+        QCOMPARE(rs.rows.at(1).at(2), QVariant(qlonglong(2)));
+    }
+
+    // Character buffers are sized from the column's length in characters, each character as
+    // wide as the session's character set makes it; a value that still does not fit is reported,
+    // never passed on cut.
+    void characterWidthAndTruncation_data()
+    {
+        QTest::addColumn<QString>("declared");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<int>("error");
+        const QString wide = QString(10, QChar(0x4E2D)); // three bytes each in UTF-8
+        QTest::newRow("national characters wider than their bytes")
+            << "NVARCHAR2(10)" << wide << 0;
+        QTest::newRow("single-byte database characters") << "VARCHAR2(10)" << wide << 0;
+        QTest::newRow("fixed width") << "CHAR(10)" << wide << 0;
+        QTest::newRow("longer than the column says") << "VARCHAR2(2)" << wide << 1406;
+    }
+    void characterWidthAndTruncation()
+    {
+        QFETCH(QString, declared);
+        QFETCH(QString, value);
+        QFETCH(int, error);
+        const auto session = connected("SYSTEM", "manager");
+        const auto declaredTypes = declareColumns(declared);
+        try {
+            const ResultSet rs = session->query("SELECT :1 AS v FROM dual", positional({value}));
+            QCOMPARE(error, 0);
+            QCOMPARE(rs.rows.first().first().toString(), value);
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), error);
+            QVERIFY2(e.text().contains("ORA-01406") && e.text().contains("V"),
+                     qPrintable(e.text()));
+        }
+        QVERIFY(session->isConnected());
+    }
+
+    // One column of each type a query may return: every row arrives, each value readable, and
+    // the values the demo instance can hold arrive as the demo backend gives them.
+    void everyColumnType()
+    {
+        struct Case
+        {
+            const char *declared;
+            const char *expression;
+            QVariant value;
+            ColumnType type;
+        };
+        const QDateTime when = Oracle::serverDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
+        const QString date = "TO_DATE('2024-03-05 14:07:09', 'YYYY-MM-DD HH24:MI:SS')";
+        const QList<Case> cases = {
+            {"CHAR(4)", "'Ёжик'", QStringLiteral("Ёжик"), ColumnType::Text},
+            {"NCHAR(3)", "'中文字'", QStringLiteral("中文字"), ColumnType::Text},
+            {"NVARCHAR2(10)", "'Ёлка 中文'", QStringLiteral("Ёлка 中文"), ColumnType::Text},
+            {"NCLOB", "'Ёлка 😀'", QStringLiteral("Ёлка 😀"), ColumnType::Text},
+            {"BINARY_FLOAT", "1.5", 1.5, ColumnType::Float},
+            {"BINARY_DOUBLE", "2.25", 2.25, ColumnType::Float},
+            {"ROWID", "'AAAR3sAAEAAAACXAAA'", "AAAR3sAAEAAAACXAAA", ColumnType::Text},
+            {"UROWID(4000)", "'*BAMAAJsCwQL+'", "*BAMAAJsCwQL+", ColumnType::Text},
+            {"INTERVAL YEAR TO MONTH", "'+02-03'", "+02-03", ColumnType::Text},
+            {"INTERVAL DAY TO SECOND", "'+01 02:03:04.500000'", "+01 02:03:04.500000",
+             ColumnType::Text},
+            {"TIMESTAMP WITH TIME ZONE", "", when, ColumnType::DateTime},
+            {"TIMESTAMP WITH LOCAL TIME ZONE", "", when, ColumnType::DateTime},
+            {"BLOB", "HEXTORAW('CAFE01')", "CAFE01", ColumnType::Raw},
+            {"BFILE", "'BFILENAME(''DATA_DIR'', ''o''''brien.txt'')'",
+             "BFILENAME('DATA_DIR', 'o''brien.txt')", ColumnType::Text},
+            // Shown by name: the demo instance holds none of these.
+            {"XMLTYPE", "'<a/>'", "(XMLTYPE)", ColumnType::Text},
+            {"REF", "'0000'", "(REF)", ColumnType::Text},
+            {"CURSOR", "'c'", "(CURSOR)", ColumnType::Text},
+            {"JSON", "'{}'", "(JSON)", ColumnType::Text},
+            {"VECTOR", "'[1,2]'", "(VECTOR)", ColumnType::Text},
+            {"BOOLEAN", "'TRUE'", "(BOOLEAN)", ColumnType::Text},
+        };
+        constexpr int demoHeld = 14;
+        QStringList declared, values, nulls;
+        for (int i = 0; i < cases.size(); ++i) {
+            declared << cases[i].declared;
+            values << QStringLiteral("%1 AS c%2")
+                          .arg(*cases[i].expression ? cases[i].expression : date)
+                          .arg(i);
+            nulls << QStringLiteral("NULL");
+        }
+        const QString sql = "SELECT " + values.join(", ") + " FROM dual UNION ALL SELECT " +
+                            nulls.join(", ") + " FROM dual";
+
+        const auto session = connected("SYSTEM", "manager");
+        const auto declaredTypes = declareColumns(declared.join(';'));
+        const ResultSet rs = session->query(sql);
+        QCOMPARE(rs.rows.size(), 2);
+        QCOMPARE(rs.columns.size(), cases.size());
+        for (int i = 0; i < cases.size(); ++i) {
+            QCOMPARE(rs.columns.at(i).type, cases[i].type);
+            QCOMPARE(rs.rows.at(0).at(i), cases[i].value);
+            if (i < demoHeld)
+                QVERIFY2(!rs.rows.at(1).at(i).isValid(), cases[i].declared);
+        }
+
+        auto demo = Demo::createDemoSession();
+        demo->connect({"SYSTEM", "manager", "T19", false, {}, {}});
+        const ResultSet onDemo = demo->query(sql);
+        QCOMPARE(onDemo.rows.size(), rs.rows.size());
+        for (int i = 0; i < demoHeld; ++i) {
+            QCOMPARE(rs.columns.at(i).type, onDemo.columns.at(i).type);
+            for (int row = 0; row < rs.rows.size(); ++row)
+                QCOMPARE(rs.rows.at(row).at(i), onDemo.rows.at(row).at(i));
+        }
+    }
+
+    // What a real client does on its failure paths: a failed prepare leaves nothing to release,
+    // an environment made with a warning works, every handle and descriptor is given back, a
+    // server status that cannot be read counts as a lost connection.
+    void failurePaths()
+    {
+        const int invalidBefore = m_invalidHandles();
+        m_setEnvironmentWarning(1);
+        auto session = connected("SYSTEM", "manager");
+        m_setEnvironmentWarning(0);
+        QVERIFY(session->isConnected());
+        try {
+            session->query("  ");
+            QFAIL("an empty statement was prepared");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 24373);
+        }
+        QCOMPARE(m_invalidHandles(), invalidBefore);
+
+        {
+            const auto declared = declareColumns(";NCLOB;BFILE;XMLTYPE;LONG");
+            session->query("SELECT 1 AS a, 'x' AS b, 'BFILENAME(''D'', ''f'')' AS c, 'y' AS d, "
+                           "'z' AS e FROM dual");
+        }
+        QVERIFY_THROWS_EXCEPTION(OracleError, session->query("SELECT * FROM no_such_table"));
+        // Only the environment is left while connected, nothing once disconnected.
+        QCOMPARE(m_liveHandles(), 1);
+        session->disconnect();
+        QCOMPARE(m_liveHandles(), 0);
+        QCOMPARE(m_invalidHandles(), invalidBefore);
+
+        session = connected("SYSTEM", "manager");
+        m_setServerStatusUnreadable(1);
+        const auto readable = qScopeGuard([this] { m_setServerStatusUnreadable(0); });
+        QVERIFY_THROWS_EXCEPTION(OracleError, session->execute("DROP USER no_such_user"));
+        QVERIFY(!session->isConnected());
+        QCOMPARE(m_openSessions(), 0);
+    }
+
+    // A call on a network gone silent ends at the profile's call timeout; the connection is then
+    // lost, nothing more is sent on it, and the console connects again with the same timeout.
+    void callTimeout()
+    {
+        auto session = Oci::createOciSession();
+        session->setCallTimeout(5);
+        session->connect({"SYSTEM", "manager", "T19", false, {}, {}});
+        const int callsAfterLoss = m_callsAfterLoss();
+        m_setNetworkSilent(1);
+        auto speaking = qScopeGuard([this] { m_setNetworkSilent(0); });
+        try {
+            session->query("SELECT 1 FROM dual");
+            QFAIL("a call on a silent network answered");
+        } catch (const OracleError &e) {
+            QCOMPARE(e.code(), 3156);
+            QCOMPARE(e.text(), QString("ORA-03156: OCI call timed out"));
+        }
+        QVERIFY(!session->isConnected());
+        QCOMPARE(m_callsAfterLoss(), callsAfterLoss);
+        QCOMPARE(m_liveHandles(), 0);
+
+        m_setNetworkSilent(0);
+        session->connect(session->connectParams());
+        QCOMPARE(single(*session, "SELECT 1 FROM dual"), QVariant(qlonglong(1)));
+        m_setNetworkSilent(1);
+        QVERIFY_THROWS_EXCEPTION(OracleError, session->commit());
+        QVERIFY(!session->isConnected());
     }
 
     void killedSessionCountsAsGone()

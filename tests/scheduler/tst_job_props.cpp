@@ -1,7 +1,7 @@
 #include "SchedulerFixtures.h"
 
 #include "core/Formatters.h"
-#include "listforms/CommentPage.h"
+#include "listforms/CommentTab.h"
 #include "listforms/Cp1251.h"
 #include "scheduler/JobPropsForm.h"
 

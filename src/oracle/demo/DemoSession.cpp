@@ -1,5 +1,6 @@
 #include "DemoSession.h"
 
+#include "Audit.h"
 #include "DemoInstances.h"
 #include "Dictionary.h"
 #include "OracleErrors.h"
@@ -333,6 +334,10 @@ void DemoSession::connect(const ConnectParams &params)
     } catch (const Local::SqliteError &error) {
         m_db.close();
         throw translateSqliteError(error.message());
+    } catch (const OracleError &error) {
+        recordRefusedLogon(params, error.code());
+        m_db.close();
+        throw;
     } catch (...) {
         m_db.close();
         throw;
@@ -341,6 +346,24 @@ void DemoSession::connect(const ConnectParams &params)
     m_readsDictionary.reset();
     QMutexLocker locker(&liveMutex);
     liveSessions().insert(liveKey(m_filePath, m_context.sid), this);
+}
+
+// A refused logon leaves its record when logons are audited, under a session id of its own.
+void DemoSession::recordRefusedLogon(const ConnectParams &params, int code)
+{
+    if (!m_db.isOpen())
+        return;
+    SessionContext refused;
+    refused.userName = params.userName.toUpper();
+    refused.osUser = osUserName();
+    refused.machine = QSysInfo::machineHostName();
+    refused.terminal = QStringLiteral("unknown");
+    try {
+        refused.audsid = Audit::nextSessionId(m_db);
+        Audit::recordLogon(m_db, refused, code);
+    } catch (const Local::SqliteError &) {
+        // The refusal is what the caller hears about.
+    }
 }
 
 void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonUserId)
@@ -382,18 +405,8 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
             .bind(2, serial)
             .step();
 
-        qint64 audsid = 0;
-        if (m_context.userName != QLatin1String("SYS")) {
-            auto next = m_db.prepare(QStringLiteral(
-                "SELECT coalesce(max(CAST(value AS INTEGER)), 300000) + 1 FROM demo_x_settings "
-                "WHERE name = 'last_audsid'"));
-            next.step();
-            audsid = next.intValue(0);
-            m_db.prepare(QStringLiteral("INSERT OR REPLACE INTO demo_x_settings (name, value) "
-                                        "VALUES ('last_audsid', ?)"))
-                .bind(1, QString::number(audsid))
-                .step();
-        }
+        const qint64 audsid =
+            m_context.userName != QLatin1String("SYS") ? Audit::nextSessionId(m_db) : 0;
         auto pidQuery = m_db.prepare(
             QStringLiteral("SELECT coalesce(max(pid), 20) + 1 FROM \"demo_v$process\""));
         pidQuery.step();
@@ -501,6 +514,7 @@ void DemoSession::registerSessionRows(const ConnectParams &params, qint64 logonU
             .bind(2, serial)
             .bind(3, osPid)
             .step();
+        Audit::recordLogon(m_db, m_context, 0);
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (...) {
         m_db.exec(QStringLiteral("ROLLBACK"));
@@ -544,6 +558,7 @@ void DemoSession::disconnect()
             m_db.exec(QStringLiteral("ROLLBACK"));
         m_inTransaction = false;
         m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        Audit::recordLogoff(m_db, m_context);
         removeSessionRows();
         m_db.exec(QStringLiteral("COMMIT"));
     } catch (const Local::SqliteError &) {
@@ -917,6 +932,13 @@ ResultSet DemoSession::runQuery(const QString &sql, const BindList &binds, bool 
         throw;
     }
     dropTableCalls(translation.tableCalls);
+    if (checkPrivileges) {
+        try {
+            Audit::recordObjectAccess(m_db, m_context, translation.objects, Audit::Select, 0);
+        } catch (const Local::SqliteError &) {
+            // A query does not fail for its audit record (another session holds the file).
+        }
+    }
     for (int i = 0; i < translation.columns.size(); ++i) {
         const ColumnType type = columnTypeFor(translation.columns[i].type, kinds[i]);
         if (type == ColumnType::Text && kinds[i].nonString) {
@@ -1024,6 +1046,9 @@ void DemoSession::runDml(const QString &sql, const BindList &binds)
     if (translation.objects.contains(QStringLiteral("DBA_JOBS")) &&
         m_context.userName != QLatin1String("SYS"))
         throw oraError(1031);
+    const QString verb = firstWord(tokenize(sql));
+    if (translation.objects.contains(QStringLiteral("AUD$")))
+        Audit::checkTrailChange(*this, verb);
     try {
         beginTransaction();
         atomically([&] {
@@ -1031,6 +1056,8 @@ void DemoSession::runDml(const QString &sql, const BindList &binds)
             bindValues(statement, values);
             statement.step();
         });
+        if (verb == QLatin1String("DELETE"))
+            Audit::recordObjectAccess(m_db, m_context, translation.objects, Audit::Delete, 0);
     } catch (const Local::SqliteError &error) {
         throw translateSqliteError(error.message());
     }
@@ -1116,17 +1143,32 @@ void DemoSession::runStatement(const QString &sql, const BindList &binds)
                firstWord(tokens, 1) == QLatin1String("SESSION")) {
         alterSession(sql);
     } else {
-        runDdl(
-            [&] {
-                if (Security::execute(m_db, m_context.userName, sql))
-                    return true;
-                for (const StatementFamily &family : statementFamilies()) {
-                    if (family(*this, sql))
+        try {
+            runDdl(
+                [&] {
+                    if (Security::execute(m_db, m_context.userName, sql))
                         return true;
-                }
-                return false;
-            },
-            sql);
+                    for (const StatementFamily &family : statementFamilies()) {
+                        if (family(*this, sql))
+                            return true;
+                    }
+                    return false;
+                },
+                sql);
+        } catch (const OracleError &error) {
+            recordStatement(sql, error.code());
+            throw;
+        }
+        recordStatement(sql, 0);
+    }
+}
+
+// The audit record of a statement is the server's own write: its failure fails no statement.
+void DemoSession::recordStatement(const QString &sql, int returnCode)
+{
+    try {
+        Audit::recordStatement(m_db, m_context, sql, returnCode);
+    } catch (const Local::SqliteError &) {
     }
 }
 

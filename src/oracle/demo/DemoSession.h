@@ -57,6 +57,8 @@ private:
     void checkCallable();
     void openInstance(const QString &server);
     void registerSessionRows(const ConnectParams &params, qint64 logonUserId);
+    void recordRefusedLogon(const ConnectParams &params, int code);
+    void recordStatement(const QString &sql, int returnCode);
     void removeSessionRows();
     void readInstanceFacts();
 

@@ -16,6 +16,8 @@ void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
 void installJobQueue();
+void installStorageStatements();
+void installAuditStatements();
 
 namespace {
 
@@ -41,6 +43,8 @@ void installAll()
         installSecurityRoutines();
         installSessionTracing();
         installJobQueue();
+        installStorageStatements();
+        installAuditStatements();
     });
 }
 

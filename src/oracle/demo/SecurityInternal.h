@@ -10,7 +10,8 @@
 #include <optional>
 
 // What the security family's parts share: the small query helpers, the account status, the
-// password verifiers and the profile limits. Nothing outside Security*.cpp includes this.
+// password verifiers and the profile limits. Outside Security*.cpp only the storage statements
+// use it, for the query helpers and the parser.
 namespace Oracle::Demo::Security::Internal {
 
 [[noreturn]] void raise(int code, const QString &message);

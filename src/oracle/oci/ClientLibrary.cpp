@@ -66,7 +66,12 @@ QStringList resolveFunctions(void *handle, ClientFunctions &f)
     require(f.serverVersion, "OCIServerVersion");
     require(f.lobGetLength2, "OCILobGetLength2");
     require(f.lobRead2, "OCILobRead2");
+    require(f.lobFileGetName, "OCILobFileGetName");
+    require(f.stmtGetPieceInfo, "OCIStmtGetPieceInfo");
+    require(f.stmtSetPieceInfo, "OCIStmtSetPieceInfo");
     resolve(handle, "OCIServerRelease2", f.serverRelease2);
+    resolve(handle, "OCIDefineByPos2", f.defineByPos2);
+    resolve(handle, "OCIClientVersion", f.clientVersion);
     return missing;
 }
 

@@ -37,8 +37,13 @@ struct ClientFunctions
     Api::OCIServerVersionFn *serverVersion = nullptr;
     Api::OCILobGetLength2Fn *lobGetLength2 = nullptr;
     Api::OCILobRead2Fn *lobRead2 = nullptr;
+    Api::OCILobFileGetNameFn *lobFileGetName = nullptr;
+    Api::OCIStmtGetPieceInfoFn *stmtGetPieceInfo = nullptr;
+    Api::OCIStmtSetPieceInfoFn *stmtSetPieceInfo = nullptr;
 
     Api::OCIServerRelease2Fn *serverRelease2 = nullptr; // clients from release 18 on
+    Api::OCIDefineByPos2Fn *defineByPos2 = nullptr;     // clients from release 12.1 on
+    Api::OCIClientVersionFn *clientVersion = nullptr;
 };
 
 // The client library's file names, newest first, after the unversioned link.

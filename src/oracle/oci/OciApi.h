@@ -56,6 +56,7 @@ constexpr sword OCI_INVALID_HANDLE = -2;
 // Modes shared by many calls.
 constexpr ub4 OCI_DEFAULT = 0x0;
 constexpr ub4 OCI_THREADED = 0x1;
+constexpr ub4 OCI_OBJECT = 0x2; // environment with object types (XMLTYPE and the like)
 
 // Character sets.
 constexpr ub2 AL32UTF8_ID = 873;
@@ -67,12 +68,14 @@ constexpr ub4 OCI_HTYPE_ENV = 1;
 constexpr ub4 OCI_HTYPE_ERROR = 2;
 constexpr ub4 OCI_HTYPE_SVCCTX = 3;
 constexpr ub4 OCI_HTYPE_STMT = 4;
+constexpr ub4 OCI_HTYPE_DEFINE = 6;
 constexpr ub4 OCI_HTYPE_SERVER = 8;
 constexpr ub4 OCI_HTYPE_SESSION = 9;
 
 // Descriptor types.
 constexpr ub4 OCI_DTYPE_LOB = 50;
 constexpr ub4 OCI_DTYPE_PARAM = 53;
+constexpr ub4 OCI_DTYPE_FILE = 56;
 
 // Attributes. An id means something only together with the handle type it is read from.
 constexpr ub4 OCI_ATTR_SERVER = 6;          // service context
@@ -86,13 +89,16 @@ constexpr ub4 OCI_ATTR_PREFETCH_ROWS = 11;  // statement, ub4
 constexpr ub4 OCI_ATTR_DATA_SIZE = 1;       // parameter, ub2
 constexpr ub4 OCI_ATTR_DATA_TYPE = 2;       // parameter, ub2
 constexpr ub4 OCI_ATTR_NAME = 4;            // parameter, text
-constexpr ub4 OCI_ATTR_CHARSET_FORM = 32;   // parameter, ub1
+constexpr ub4 OCI_ATTR_TYPE_NAME = 8;       // parameter, text (named types)
+constexpr ub4 OCI_ATTR_CHARSET_FORM = 32;   // parameter and define, ub1
+constexpr ub4 OCI_ATTR_CALL_TIMEOUT = 531;  // service context, ub4 milliseconds (client >= 18)
 constexpr ub4 OCI_ATTR_CHAR_SIZE = 286;     // parameter, ub2
 
 constexpr ub4 OCI_SERVER_NORMAL = 1;
 
 // Logon.
 constexpr ub4 OCI_CRED_RDBMS = 1;
+constexpr ub4 OCI_CRED_EXT = 2;
 constexpr ub4 OCI_SYSDBA = 0x2;
 constexpr ub4 OCI_SYSOPER = 0x4;
 
@@ -108,6 +114,14 @@ constexpr ub4 OCI_COMMIT_ON_SUCCESS = 0x20;
 constexpr ub2 OCI_FETCH_NEXT = 0x02;
 constexpr ub2 OCI_STMT_SELECT = 1;
 
+// Piecewise fetch of LONG and LONG RAW values.
+constexpr ub4 OCI_DYNAMIC_FETCH = 0x2; // define mode
+constexpr ub1 OCI_PARAM_OUT = 0x02;
+constexpr ub1 OCI_FIRST_PIECE = 1;
+constexpr ub1 OCI_NEXT_PIECE = 2;
+constexpr ub1 OCI_LAST_PIECE = 3;
+constexpr sb4 SB4MAXVAL = 0x7FFFFFFF;
+
 // Indicators.
 constexpr sb2 OCI_IND_NULL = -1;
 constexpr sb2 OCI_IND_NOTNULL = 0;
@@ -117,10 +131,13 @@ constexpr ub2 SQLT_CHR = 1;
 constexpr ub2 SQLT_INT = 3;
 constexpr ub2 SQLT_FLT = 4;
 constexpr ub2 SQLT_STR = 5;
+constexpr ub2 SQLT_LNG = 8;
 constexpr ub2 SQLT_BDOUBLE = 22;
 constexpr ub2 SQLT_BIN = 23;
+constexpr ub2 SQLT_LBI = 24;
 constexpr ub2 SQLT_CLOB = 112;
 constexpr ub2 SQLT_BLOB = 113;
+constexpr ub2 SQLT_BFILE = 114;
 constexpr ub2 SQLT_ODT = 156;
 
 // Column types reported by the describe.
@@ -135,11 +152,21 @@ constexpr ub2 TYPE_CHAR = 96;
 constexpr ub2 TYPE_BINARY_FLOAT = 100;
 constexpr ub2 TYPE_BINARY_DOUBLE = 101;
 constexpr ub2 TYPE_ROWID_DESC = 104;
+constexpr ub2 TYPE_NAMED = 108; // object types, XMLTYPE among them
+constexpr ub2 TYPE_REF = 110;
 constexpr ub2 TYPE_CLOB = 112;
 constexpr ub2 TYPE_BLOB = 113;
+constexpr ub2 TYPE_BFILE = 114;
+constexpr ub2 TYPE_CURSOR = 116;
+constexpr ub2 TYPE_JSON = 119;
+constexpr ub2 TYPE_VECTOR = 127;
 constexpr ub2 TYPE_TIMESTAMP = 187;
 constexpr ub2 TYPE_TIMESTAMP_TZ = 188;
+constexpr ub2 TYPE_INTERVAL_YM = 189;
+constexpr ub2 TYPE_INTERVAL_DS = 190;
+constexpr ub2 TYPE_UROWID = 208; // not confirmed on a real client: UROWID may report 104
 constexpr ub2 TYPE_TIMESTAMP_LTZ = 232;
+constexpr ub2 TYPE_BOOLEAN = 252;
 
 // LOB reading.
 constexpr ub1 OCI_ONE_PIECE = 0;
@@ -197,6 +224,13 @@ using OCIBindByNameFn = sword(OCIStmt *stmtp, OCIBind **bindpp, OCIError *errhp,
 using OCIDefineByPosFn = sword(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *errhp, ub4 position,
                                void *valuep, sb4 valueSize, ub2 dty, void *indp, ub2 *rlenp,
                                ub2 *rcodep, ub4 mode);
+using OCIDefineByPos2Fn = sword(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *errhp,
+                                ub4 position, void *valuep, ub8 valueSize, ub2 dty, void *indp,
+                                ub4 *rlenp, ub2 *rcodep, ub4 mode);
+using OCIStmtGetPieceInfoFn = sword(const OCIStmt *stmtp, OCIError *errhp, void **hndlpp,
+                                    ub4 *typep, ub1 *inOut, ub4 *iterp, ub4 *idxp, ub1 *piecep);
+using OCIStmtSetPieceInfoFn = sword(void *hndlp, ub4 type, OCIError *errhp, const void *bufp,
+                                    ub4 *alenp, ub1 piece, const void *indp, ub2 *rcodep);
 using OCIParamGetFn = sword(const void *hndlp, ub4 htype, OCIError *errhp, void **parmdpp, ub4 pos);
 
 using OCITransCommitFn = sword(OCISvcCtx *svchp, OCIError *errhp, ub4 flags);
@@ -207,6 +241,12 @@ using OCIServerVersionFn = sword(void *hndlp, OCIError *errhp, OraText *bufp, ub
 using OCIServerRelease2Fn = sword(void *hndlp, OCIError *errhp, OraText *bufp, ub4 bufsz,
                                   ub1 hndltype, ub4 *version, ub4 mode);
 
+using OCIClientVersionFn = void(sword *major, sword *minor, sword *update, sword *patch,
+                                sword *portUpdate);
+
+using OCILobFileGetNameFn = sword(OCIEnv *envhp, OCIError *errhp, const OCILobLocator *filep,
+                                  OraText *dirAlias, ub2 *dirLength, OraText *fileName,
+                                  ub2 *fileLength);
 using OCILobGetLength2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *lenp);
 using OCILobRead2Fn = sword(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *byteAmount,
                             ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece,

@@ -52,9 +52,12 @@ void check(const ClientFunctions &client, OCIError *errorHandle, sword status)
 
 bool isConnectionLostCode(int code)
 {
+    // The last three end a call that ran past the call timeout: the network may be silent
+    // for good, so the connection is not trusted further.
     static constexpr std::array codes = {
-        22,   28,   31,   45,   378,  602,   603,   609,   1012,  1041,  1043,  1089,  1092,
-        2396, 3113, 3114, 3122, 3135, 12153, 12537, 12547, 12570, 12583, 27146, 28511, 56600};
+        22,    28,    31,    45,    378,   602,   603,   609,   1012,  1041,
+        1043,  1089,  1092,  2396,  3113,  3114,  3122,  3135,  12153, 12537,
+        12547, 12570, 12583, 27146, 28511, 56600, 3136,  3156,  12161};
     return std::find(codes.begin(), codes.end(), code) != codes.end();
 }
 

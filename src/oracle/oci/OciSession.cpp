@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Oracle::Oci {
 
 using namespace Api;
@@ -72,14 +74,17 @@ public:
     void callProcedureInOut(const QString &name, QVariantList &args) override;
     void commit() override;
     void rollback() override;
+    void setCallTimeout(int seconds) override;
 
 private:
     template <typename Work> auto onConnection(Work work);
     void requireConnection() const;
     template <typename Handle> Handle *allocate(ub4 type);
     void logOn(const QByteArray &user, const QByteArray &password);
+    void applyCallTimeout();
     QString readServerVersion();
-    void releaseHandles();
+    // Lets go of the connection; on one already lost nothing more is sent to the server.
+    void releaseHandles(bool connectionLost = false);
 
     const ClientFunctions *m_client = nullptr;
     OCIEnv *m_env = nullptr;
@@ -110,9 +115,12 @@ void OciSession::connect(const ConnectParams &params)
     m_client = &clientLibrary();
 
     try {
-        const sword status = m_client->envNlsCreate(&m_env, OCI_THREADED, nullptr, nullptr, nullptr,
-                                                    nullptr, 0, nullptr, AL32UTF8_ID, AL32UTF8_ID);
-        if (status != OCI_SUCCESS) {
+        // Object support lets the describe name XMLTYPE and other object columns.
+        const sword status =
+            m_client->envNlsCreate(&m_env, OCI_THREADED | OCI_OBJECT, nullptr, nullptr, nullptr,
+                                   nullptr, 0, nullptr, AL32UTF8_ID, AL32UTF8_ID);
+        // An environment made with a warning is a working one.
+        if (status != OCI_SUCCESS && status != OCI_SUCCESS_WITH_INFO) {
             if (!m_env) {
                 throw OracleError(-1, QStringLiteral("Не удалось создать окружение клиента "
                                                      "Oracle (код возврата %1).")
@@ -133,6 +141,7 @@ void OciSession::connect(const ConnectParams &params)
             m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_server, 0, OCI_ATTR_SERVER, m_error));
         logOn(params.userName.toUtf8(), params.password.toUtf8());
         m_loggedOn = true;
+        applyCallTimeout();
         execute(QString::fromLatin1(SessionFormats), {});
         m_version = readServerVersion();
     } catch (...) {
@@ -195,17 +204,40 @@ QString OciSession::readServerVersion()
     return versionFromBanner(QString::fromUtf8(banner.constData()));
 }
 
+// The client has the call timeout from release 18 on; an older one waits as long as it takes.
+void OciSession::applyCallTimeout()
+{
+    if (!m_loggedOn || !m_client->clientVersion)
+        return;
+    sword major = 0, minor = 0, update = 0, patch = 0, portUpdate = 0;
+    m_client->clientVersion(&major, &minor, &update, &patch, &portUpdate);
+    if (major < 18)
+        return;
+    ub4 milliseconds = ub4(std::max(m_callTimeout, 0)) * 1000;
+    check(*m_client, m_error,
+          m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, &milliseconds, 0, OCI_ATTR_CALL_TIMEOUT,
+                            m_error));
+}
+
+void OciSession::setCallTimeout(int seconds)
+{
+    Session::setCallTimeout(seconds);
+    applyCallTimeout();
+}
+
 void OciSession::disconnect()
 {
     releaseHandles();
 }
 
-void OciSession::releaseHandles()
+void OciSession::releaseHandles(bool connectionLost)
 {
     if (!m_client)
         return;
-    // Errors while leaving do not matter any more: the connection may already be gone.
-    if (m_loggedOn) {
+    // Errors while leaving do not matter any more. A lost connection gets no rollback and no
+    // logoff: the server has ended the session, and on a silent network each call would only
+    // wait for its timeout again.
+    if (m_loggedOn && !connectionLost) {
         m_client->transRollback(m_service, m_error, OCI_DEFAULT);
         m_client->sessionEnd(m_service, m_error, m_session, OCI_DEFAULT);
     }
@@ -238,13 +270,14 @@ template <typename Work> auto OciSession::onConnection(Work work)
     try {
         return work(Connection{m_client, m_env, m_service, m_error});
     } catch (const OracleError &error) {
+        // A server status the client cannot tell is no sign of a working connection.
         ub4 serverStatus = OCI_SERVER_NORMAL;
         const bool statusKnown =
             m_client->attrGet(m_server, OCI_HTYPE_SERVER, &serverStatus, nullptr,
                               OCI_ATTR_SERVER_STATUS, m_error) == OCI_SUCCESS;
-        const bool serverGone = statusKnown && serverStatus != OCI_SERVER_NORMAL;
-        if (isConnectionLostCode(error.code()) || serverGone)
-            releaseHandles();
+        if (isConnectionLostCode(error.code()) || !statusKnown ||
+            serverStatus != OCI_SERVER_NORMAL)
+            releaseHandles(true);
         throw;
     }
 }

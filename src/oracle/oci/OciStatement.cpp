@@ -19,14 +19,50 @@ namespace {
 constexpr ub4 PrefetchRows = 500;
 // NUMBER as text is at most this long.
 constexpr int NumberTextSize = 172;
-// Timestamps as text in the session format set at logon, zone included.
+// Timestamps and intervals as text in the session formats set at logon, zone included.
 constexpr int TimestampTextSize = 64;
-// The largest text buffer a single-row define reports the length of.
-constexpr int MaxTextSize = 65535;
+// ROWID and UROWID as text: a logical UROWID of 4000 bytes is written in base 64.
+constexpr int RowidTextSize = 8001;
+// The largest buffer the define of clients before release 12.1 takes.
+constexpr int MaxShortDefineSize = 32767;
+// LONG and LONG RAW values arrive in pieces of this many bytes.
+constexpr int LongPieceSize = 65536;
 // LOBs are read in pieces of this many characters (or bytes for binary ones).
 constexpr ub8 LobChunk = 8192;
-// The most bytes a character of the session's character set takes.
+// The most bytes a character of the session's character set (AL32UTF8) takes.
 constexpr int MaxBytesPerChar = 4;
+// Directory alias and file name of a BFILE.
+constexpr int FileAliasSize = 512;
+constexpr int FileNameSize = 4096;
+
+// Types the console shows by name only: reading their values needs the client's object cache
+// or a newer client, and one such column must not make the whole query fail.
+QString placeholderName(ub2 describedType, const QString &typeName)
+{
+    switch (describedType) {
+    case TYPE_NAMED:
+        return typeName.isEmpty() ? QStringLiteral("OBJECT") : typeName;
+    case TYPE_REF:
+        return QStringLiteral("REF");
+    case TYPE_CURSOR:
+        return QStringLiteral("CURSOR");
+    case TYPE_JSON:
+        return QStringLiteral("JSON");
+    case TYPE_VECTOR:
+        return QStringLiteral("VECTOR");
+    case TYPE_BOOLEAN:
+        return QStringLiteral("BOOLEAN");
+    default:
+        return {};
+    }
+}
+
+QString quotedLiteral(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 } // namespace
 
@@ -49,21 +85,31 @@ struct Statement::ColumnBuffer
     {}
     ~ColumnBuffer()
     {
-        if (lob)
-            client->descriptorFree(lob, OCI_DTYPE_LOB);
+        if (locator)
+            client->descriptorFree(locator, locatorType);
     }
     ColumnBuffer(const ColumnBuffer &) = delete;
     ColumnBuffer &operator=(const ColumnBuffer &) = delete;
+
+    // A value cut short by the client: its define said so through the indicator or the
+    // column's return code.
+    bool truncated() const { return indicator > 0 || indicator == -2 || returnCode == 1406; }
 
     const ClientFunctions *client;
     Column column;
     ub2 describedType = 0;
     ub2 fetchType = SQLT_STR;
     ub1 charsetForm = SQLCS_IMPLICIT;
+    OCIDefine *define = nullptr;
+    bool piecewise = false; // LONG and LONG RAW: read in pieces, however long
+    QString placeholder;    // a type shown by its name, without a define
     QByteArray buffer;
-    OCILobLocator *lob = nullptr;
+    QByteArray pieces; // the piecewise value read so far
+    OCILobLocator *locator = nullptr;
+    ub4 locatorType = OCI_DTYPE_LOB;
     sb2 indicator = OCI_IND_NOTNULL;
-    ub2 returnedLength = 0;
+    ub4 returnedLength = 0;
+    ub2 shortReturnedLength = 0;
     ub2 returnCode = 0;
     bool numberSeen = false;    // a NUMBER column has held a value
     bool numberAllWhole = true; // every NUMBER value so far was an integer
@@ -74,11 +120,15 @@ Statement::Statement(const Connection &connection, const QString &sql)
 {
     const ClientFunctions &c = *m_connection.client;
     const QByteArray text = sql.toUtf8();
+    // The handle is ours only once the prepare succeeded: a failed one leaves nothing to release,
+    // whatever the client wrote meanwhile.
+    OCIStmt *prepared = nullptr;
+    check(c, m_connection.error,
+          c.stmtPrepare2(m_connection.service, &prepared, m_connection.error,
+                         reinterpret_cast<const OraText *>(text.constData()), ub4(text.size()),
+                         nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
+    m_stmt = prepared;
     try {
-        check(c, m_connection.error,
-              c.stmtPrepare2(m_connection.service, &m_stmt, m_connection.error,
-                             reinterpret_cast<const OraText *>(text.constData()), ub4(text.size()),
-                             nullptr, 0, OCI_NTV_SYNTAX, OCI_DEFAULT));
         ub2 type = 0;
         check(c, m_connection.error,
               c.attrGet(m_stmt, OCI_HTYPE_STMT, &type, nullptr, OCI_ATTR_STMT_TYPE,
@@ -86,8 +136,7 @@ Statement::Statement(const Connection &connection, const QString &sql)
         m_isQuery = type == OCI_STMT_SELECT;
     } catch (...) {
         // No destructor runs for a half-made statement; let go of the handle here.
-        if (m_stmt)
-            c.stmtRelease(m_stmt, m_connection.error, nullptr, 0, OCI_DEFAULT);
+        c.stmtRelease(m_stmt, m_connection.error, nullptr, 0, OCI_DEFAULT);
         throw;
     }
 }
@@ -235,9 +284,14 @@ void Statement::defineColumn(int position, ColumnBuffer &col)
     check(c, err, c.paramGet(m_stmt, OCI_HTYPE_STMT, err, &param, ub4(position)));
     ub2 dataSize = 0;
     ub2 charSize = 0;
-    OraText *name = nullptr;
-    ub4 nameLength = 0;
+    QString typeName;
     try {
+        auto text = [&](ub4 attribute) {
+            OraText *value = nullptr;
+            ub4 length = 0;
+            check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &value, &length, attribute, err));
+            return QString::fromUtf8(reinterpret_cast<const char *>(value), qsizetype(length));
+        };
         check(c, err,
               c.attrGet(param, OCI_DTYPE_PARAM, &col.describedType, nullptr, OCI_ATTR_DATA_TYPE,
                         err));
@@ -248,110 +302,180 @@ void Statement::defineColumn(int position, ColumnBuffer &col)
         check(c, err,
               c.attrGet(param, OCI_DTYPE_PARAM, &col.charsetForm, nullptr, OCI_ATTR_CHARSET_FORM,
                         err));
-        check(c, err, c.attrGet(param, OCI_DTYPE_PARAM, &name, &nameLength, OCI_ATTR_NAME, err));
-        col.column.name =
-            QString::fromUtf8(reinterpret_cast<const char *>(name), qsizetype(nameLength));
+        col.column.name = text(OCI_ATTR_NAME);
+        if (col.describedType == TYPE_NAMED)
+            typeName = text(OCI_ATTR_TYPE_NAME);
     } catch (...) {
         c.descriptorFree(param, OCI_DTYPE_PARAM);
         throw;
     }
     c.descriptorFree(param, OCI_DTYPE_PARAM);
 
-    int textSize = std::max({int(dataSize), int(charSize) * MaxBytesPerChar, 64});
+    col.column.type = ColumnType::Text;
+    col.placeholder = placeholderName(col.describedType, typeName);
+    if (!col.placeholder.isEmpty())
+        return;
+
+    // Character data comes converted to the session's character set: a column's characters
+    // may each take more bytes here than in the database's own set.
+    int bufferSize = (charSize > 0 ? int(charSize) : int(dataSize)) * MaxBytesPerChar + 1;
     switch (col.describedType) {
     case TYPE_NUMBER:
         col.column.type = ColumnType::Float; // becomes Integer when every value is whole
-        col.fetchType = SQLT_STR;
-        textSize = NumberTextSize;
+        bufferSize = NumberTextSize;
         break;
     case TYPE_BINARY_FLOAT:
     case TYPE_BINARY_DOUBLE:
         col.column.type = ColumnType::Float;
         col.fetchType = SQLT_BDOUBLE;
+        bufferSize = sizeof(double);
         break;
     case TYPE_DATE:
         col.column.type = ColumnType::DateTime;
         col.fetchType = SQLT_ODT;
+        bufferSize = sizeof(OCIDate);
         break;
     case TYPE_TIMESTAMP:
     case TYPE_TIMESTAMP_TZ:
     case TYPE_TIMESTAMP_LTZ:
         col.column.type = ColumnType::DateTime;
-        col.fetchType = SQLT_STR;
-        textSize = TimestampTextSize;
+        bufferSize = TimestampTextSize;
+        break;
+    case TYPE_INTERVAL_YM:
+    case TYPE_INTERVAL_DS:
+        bufferSize = TimestampTextSize;
+        break;
+    case TYPE_ROWID:
+    case TYPE_ROWID_DESC:
+    case TYPE_UROWID:
+        bufferSize = RowidTextSize;
         break;
     case TYPE_RAW:
         col.column.type = ColumnType::Raw;
-        col.fetchType = SQLT_STR; // the server writes RAW as hexadecimal text
-        textSize = 2 * int(dataSize) + 1;
-        break;
-    case TYPE_LONG_RAW:
-        col.column.type = ColumnType::Raw;
-        col.fetchType = SQLT_STR;
-        textSize = MaxTextSize;
+        bufferSize = 2 * int(dataSize) + 1; // the server writes RAW as hexadecimal text
         break;
     case TYPE_LONG:
-        col.column.type = ColumnType::Text;
-        col.fetchType = SQLT_STR;
-        textSize = MaxTextSize;
+    case TYPE_LONG_RAW:
+        col.column.type = col.describedType == TYPE_LONG ? ColumnType::Text : ColumnType::Raw;
+        col.fetchType = col.describedType == TYPE_LONG ? SQLT_LNG : SQLT_LBI;
+        col.piecewise = true;
+        bufferSize = LongPieceSize;
         break;
     case TYPE_CLOB:
-        col.column.type = ColumnType::Text;
         col.fetchType = SQLT_CLOB;
         break;
     case TYPE_BLOB:
         col.column.type = ColumnType::Raw;
         col.fetchType = SQLT_BLOB;
         break;
+    case TYPE_BFILE:
+        col.fetchType = SQLT_BFILE;
+        break;
+    case TYPE_VARCHAR2:
+    case TYPE_CHAR:
+        break;
     default:
-        col.column.type = ColumnType::Text;
-        col.fetchType = SQLT_STR;
-        textSize += 1;
+        bufferSize = std::max(bufferSize, 64); // a type of a newer server, read as text
         break;
     }
 
     void *value = nullptr;
-    sb4 valueSize = 0;
+    ub8 valueSize = 0;
     switch (col.fetchType) {
     case SQLT_CLOB:
     case SQLT_BLOB:
+    case SQLT_BFILE:
+        col.locatorType = col.fetchType == SQLT_BFILE ? OCI_DTYPE_FILE : OCI_DTYPE_LOB;
         check(c, err,
-              c.descriptorAlloc(m_connection.env, reinterpret_cast<void **>(&col.lob),
-                                OCI_DTYPE_LOB, 0, nullptr));
-        value = &col.lob;
+              c.descriptorAlloc(m_connection.env, reinterpret_cast<void **>(&col.locator),
+                                col.locatorType, 0, nullptr));
+        value = &col.locator;
         valueSize = sizeof(void *);
         break;
-    case SQLT_BDOUBLE:
-        col.buffer.resize(sizeof(double));
-        value = col.buffer.data();
-        valueSize = sizeof(double);
-        break;
-    case SQLT_ODT:
-        col.buffer.resize(sizeof(OCIDate));
-        value = col.buffer.data();
-        valueSize = sizeof(OCIDate);
-        break;
     default:
-        col.buffer.resize(std::min(textSize, MaxTextSize));
-        value = col.buffer.data();
-        valueSize = sb4(col.buffer.size());
+        if (!c.defineByPos2 && !col.piecewise)
+            bufferSize = std::min(bufferSize, MaxShortDefineSize);
+        col.buffer.resize(bufferSize);
+        // A piecewise define gets its buffer piece by piece, during the fetch.
+        value = col.piecewise ? nullptr : col.buffer.data();
+        valueSize = col.piecewise ? ub8(SB4MAXVAL) : ub8(col.buffer.size());
         break;
     }
-    OCIDefine *define = nullptr;
-    check(c, err,
-          c.defineByPos(m_stmt, &define, err, ub4(position), value, valueSize, col.fetchType,
-                        &col.indicator, &col.returnedLength, &col.returnCode, OCI_DEFAULT));
+    const ub4 mode = col.piecewise ? OCI_DYNAMIC_FETCH : OCI_DEFAULT;
+    if (c.defineByPos2) {
+        check(c, err,
+              c.defineByPos2(m_stmt, &col.define, err, ub4(position), value, valueSize,
+                             col.fetchType, &col.indicator, &col.returnedLength, &col.returnCode,
+                             mode));
+    } else {
+        check(c, err,
+              c.defineByPos(m_stmt, &col.define, err, ub4(position), value, sb4(valueSize),
+                            col.fetchType, &col.indicator, &col.shortReturnedLength,
+                            &col.returnCode, mode));
+    }
+    // National character data is converted from the national character set only when the
+    // define says it holds that form.
+    if (col.charsetForm == SQLCS_NCHAR) {
+        ub1 form = SQLCS_NCHAR;
+        check(c, err,
+              c.attrSet(col.define, OCI_HTYPE_DEFINE, &form, 0, OCI_ATTR_CHARSET_FORM, err));
+    }
+}
+
+sword Statement::fetchRow(std::deque<ColumnBuffer> &columns)
+{
+    const ClientFunctions &c = *m_connection.client;
+    OCIError *err = m_connection.error;
+    for (ColumnBuffer &col : columns) {
+        col.pieces.clear();
+        col.returnCode = 0;
+    }
+    sword status = c.stmtFetch2(m_stmt, err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+    // A piecewise column asks for a buffer for each of its pieces; each fetch call fills the
+    // buffer handed over before it.
+    while (status == OCI_NEED_DATA) {
+        void *handle = nullptr;
+        ub4 handleType = 0;
+        ub1 inOut = 0;
+        ub4 iteration = 0;
+        ub4 index = 0;
+        ub1 piece = OCI_FIRST_PIECE;
+        check(c, err,
+              c.stmtGetPieceInfo(m_stmt, err, &handle, &handleType, &inOut, &iteration, &index,
+                                 &piece));
+        const auto receiving = std::find_if(columns.begin(), columns.end(), [&](const auto &col) {
+            return col.piecewise && static_cast<void *>(col.define) == handle;
+        });
+        if (receiving == columns.end()) {
+            throw OracleError(-1, QStringLiteral("Клиент Oracle запросил часть значения столбца, "
+                                                 "который не читается по частям."));
+        }
+        ColumnBuffer &col = *receiving;
+        if (piece == OCI_FIRST_PIECE)
+            col.pieces.clear();
+        col.returnedLength = ub4(col.buffer.size());
+        check(c, err,
+              c.stmtSetPieceInfo(handle, OCI_HTYPE_DEFINE, err, col.buffer.data(),
+                                 &col.returnedLength, piece, &col.indicator, &col.returnCode));
+        status = c.stmtFetch2(m_stmt, err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+        if (status == OCI_NEED_DATA || status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO) {
+            col.pieces.append(col.buffer.constData(),
+                              qsizetype(std::min<ub4>(col.returnedLength, col.buffer.size())));
+        }
+    }
+    return status;
 }
 
 QByteArray Statement::readLob(ColumnBuffer &col)
 {
     const ClientFunctions &c = *m_connection.client;
     OCIError *err = m_connection.error;
-    const bool characters = col.fetchType == SQLT_CLOB;
+    const bool characters = col.describedType == TYPE_CLOB;
 
     ub8 length = 0; // characters of a CLOB, bytes of a BLOB
-    check(c, err, c.lobGetLength2(m_connection.service, err, col.lob, &length));
-    // Binary content has no character set form of its own; text keeps the column's.
+    check(c, err, c.lobGetLength2(m_connection.service, err, col.locator, &length));
+    // Text is asked for in the session's character set and in the column's own form.
+    const ub2 charset = characters ? AL32UTF8_ID : 0;
     const ub1 form = characters && col.charsetForm == SQLCS_NCHAR ? SQLCS_NCHAR : SQLCS_IMPLICIT;
     QByteArray content;
     QByteArray piece(int(LobChunk) * (characters ? MaxBytesPerChar : 1), '\0');
@@ -360,8 +484,9 @@ QByteArray Statement::readLob(ColumnBuffer &col)
         ub8 bytes = characters ? 0 : wanted;
         ub8 chars = characters ? wanted : 0;
         check(c, err,
-              c.lobRead2(m_connection.service, err, col.lob, &bytes, &chars, offset, piece.data(),
-                         ub8(piece.size()), OCI_ONE_PIECE, nullptr, nullptr, 0, form));
+              c.lobRead2(m_connection.service, err, col.locator, &bytes, &chars, offset,
+                         piece.data(), ub8(piece.size()), OCI_ONE_PIECE, nullptr, nullptr, charset,
+                         form));
         const ub8 advanced = characters ? chars : bytes;
         if (advanced == 0)
             break;
@@ -371,8 +496,27 @@ QByteArray Statement::readLob(ColumnBuffer &col)
     return content;
 }
 
+QString Statement::fileName(ColumnBuffer &col)
+{
+    const ClientFunctions &c = *m_connection.client;
+    QByteArray alias(FileAliasSize, '\0');
+    QByteArray name(FileNameSize, '\0');
+    ub2 aliasLength = ub2(alias.size());
+    ub2 nameLength = ub2(name.size());
+    check(c, m_connection.error,
+          c.lobFileGetName(m_connection.env, m_connection.error, col.locator,
+                           reinterpret_cast<OraText *>(alias.data()), &aliasLength,
+                           reinterpret_cast<OraText *>(name.data()), &nameLength));
+    alias.truncate(std::min<int>(aliasLength, alias.size()));
+    name.truncate(std::min<int>(nameLength, name.size()));
+    return QStringLiteral("BFILENAME(%1, %2)")
+        .arg(quotedLiteral(QString::fromUtf8(alias)), quotedLiteral(QString::fromUtf8(name)));
+}
+
 QVariant Statement::columnValue(ColumnBuffer &col)
 {
+    if (!col.placeholder.isEmpty())
+        return QStringLiteral("(%1)").arg(col.placeholder);
     if (col.indicator == OCI_IND_NULL)
         return {};
     switch (col.fetchType) {
@@ -380,6 +524,12 @@ QVariant Statement::columnValue(ColumnBuffer &col)
         return QString::fromUtf8(readLob(col));
     case SQLT_BLOB:
         return QString::fromLatin1(readLob(col).toHex().toUpper());
+    case SQLT_BFILE:
+        return fileName(col);
+    case SQLT_LNG:
+        return QString::fromUtf8(col.pieces);
+    case SQLT_LBI:
+        return QString::fromLatin1(col.pieces.toHex().toUpper());
     case SQLT_BDOUBLE: {
         double value = 0;
         std::memcpy(&value, col.buffer.constData(), sizeof value);
@@ -393,7 +543,7 @@ QVariant Statement::columnValue(ColumnBuffer &col)
     default:
         break;
     }
-    // A text define: NUL-terminated, cut short when the value did not fit.
+    // A text define: NUL-terminated.
     const QByteArray text(col.buffer.constData(),
                           qsizetype(qstrnlen(col.buffer.constData(), col.buffer.size())));
     switch (col.describedType) {
@@ -413,7 +563,6 @@ QVariant Statement::columnValue(ColumnBuffer &col)
         return QString::fromUtf8(text);
     }
     case TYPE_RAW:
-    case TYPE_LONG_RAW:
         return QString::fromLatin1(text).toUpper();
     default:
         return QString::fromUtf8(text);
@@ -436,10 +585,18 @@ ResultSet Statement::fetchAll()
         defineColumn(int(i) + 1, columns.emplace_back(&c));
 
     for (;;) {
-        const sword status = c.stmtFetch2(m_stmt, err, 1, OCI_FETCH_NEXT, 0, OCI_DEFAULT);
+        const sword status = fetchRow(columns);
         if (status == OCI_NO_DATA)
             break;
         check(c, err, status);
+        // A value the client had to cut is never passed on as if it were whole.
+        for (const ColumnBuffer &col : columns) {
+            if (col.placeholder.isEmpty() && col.truncated()) {
+                throw OracleError::make(1406, QStringLiteral("fetched column value was truncated "
+                                                             "(%1)")
+                                                  .arg(col.column.name));
+            }
+        }
         QVector<QVariant> row;
         row.reserve(int(columnCount));
         for (ColumnBuffer &col : columns)

@@ -48,8 +48,10 @@ private:
 
     BindBuffer &bindBuffer(const QVariant &value);
     void defineColumn(int position, ColumnBuffer &column);
+    Api::sword fetchRow(std::deque<ColumnBuffer> &columns);
     QVariant columnValue(ColumnBuffer &column);
     QByteArray readLob(ColumnBuffer &column);
+    QString fileName(ColumnBuffer &column);
 
     Connection m_connection;
     Api::OCIStmt *m_stmt = nullptr;

@@ -3,7 +3,10 @@
 // dlopen exactly as with a real client. The demo engine has one text type and one date-time type;
 // the describe reports text longer than 4000 bytes as CLOB, and date-times as the type a test
 // chooses (DATE unless they carry fractions of a second), so that every fetch path of the backend
-// is taken.
+// is taken. A test may also declare the server types of a query's columns (LONG, NVARCHAR2,
+// INTERVAL, BFILE, XMLTYPE...): the describe then reports them with their sizes and character set
+// forms, and the fetch gives their values as a client gives them, refusing a define the client
+// would refuse.
 
 #include "StandInControl.h"
 
@@ -37,12 +40,10 @@ struct Handle
 
 struct OCIEnv
 {
+    OCIEnv();
+    ~OCIEnv();
     std::set<Handle *> children;
-    ~OCIEnv()
-    {
-        for (Handle *child : children)
-            delete child;
-    }
+    ub4 mode = 0;
 };
 
 struct OCIError : Handle
@@ -61,6 +62,7 @@ struct OCIServer : Handle
     bool attached = false;
     int generation = 0;
     bool lossReported = false;
+    bool timedOut = false; // a call ran past its timeout: the connection is unusable
 };
 
 struct OCISession : Handle
@@ -75,6 +77,7 @@ struct OCISvcCtx : Handle
 {
     OCIServer *server = nullptr;
     OCISession *session = nullptr;
+    ub4 callTimeout = 0; // milliseconds
 };
 
 struct OCIBind
@@ -91,20 +94,38 @@ struct OCIBind
 struct OCIDefine
 {
     void *value = nullptr;
-    sb4 size = 0;
+    ub8 size = 0;
     ub2 type = 0;
     sb2 *indicator = nullptr;
-    ub2 *length = nullptr;
+    ub2 *length = nullptr;  // from OCIDefineByPos
+    ub4 *length4 = nullptr; // from OCIDefineByPos2
     ub2 *code = nullptr;
+    bool dynamic = false; // piecewise: buffers come with OCIStmtSetPieceInfo
+    ub1 charsetForm = SQLCS_IMPLICIT;
 };
 
 struct OCIParam
 {
     QByteArray name;
+    QByteArray typeName;
     ub2 type = 0;
     ub2 size = 0;
     ub2 charSize = 0;
     ub1 charsetForm = SQLCS_IMPLICIT;
+};
+
+// One LONG or LONG RAW value of the current row, handed over piece by piece.
+struct PendingPiece
+{
+    OCIDefine *define = nullptr;
+    QByteArray bytes;
+    bool null = false;
+    qsizetype offset = 0;
+    ub1 piece = OCI_FIRST_PIECE;
+    void *buffer = nullptr; // from OCIStmtSetPieceInfo, for the next fetch call
+    ub4 *length = nullptr;
+    sb2 *indicator = nullptr;
+    ub2 *code = nullptr;
 };
 
 struct OCIStmt
@@ -118,6 +139,9 @@ struct OCIStmt
     ResultSet result;
     std::vector<OCIParam> params;
     int nextRow = 0;
+    std::vector<PendingPiece> pieces; // of the row being fetched
+    size_t currentPiece = 0;
+    bool rowTruncated = false;
 };
 
 struct OCILobLocator
@@ -125,6 +149,9 @@ struct OCILobLocator
     QByteArray bytes;   // BLOB content
     QString characters; // CLOB content
     bool binary = false;
+    bool national = false; // NCLOB
+    QString directory;     // BFILE
+    QString fileName;
 };
 
 } // namespace Oracle::Oci::Api
@@ -152,6 +179,15 @@ std::set<OCISession *> &liveSessions()
 int g_dropGeneration = 0;
 ub2 g_dateTimeType = TYPE_DATE;
 QByteArray g_lastConnectString;
+QStringList g_declaredTypes;
+bool g_envWarning = false;
+bool g_serverStatusUnreadable = false;
+bool g_networkSilent = false;
+int g_callsAfterLoss = 0;
+int g_invalidHandles = 0;
+int g_liveEnvironments = 0;
+std::set<const void *> g_liveStatements;
+std::set<const void *> g_liveDescriptors;
 
 void setError(OCIError *error, int code, const QString &text)
 {
@@ -192,27 +228,39 @@ sword fail(OCIError *error, const OracleError &e)
 }
 
 // A dropped connection answers its first call with end-of-file and later ones with "not
-// connected", as a client does.
-bool connectionLost(OCIServer *server, OCIError *error)
+// connected", as a client does. On a silent network a call ends with its timeout, after which
+// the connection is unusable; without a timeout it would wait for ever, which a test must never
+// do, so the stand-in stops the test instead.
+bool connectionLost(OCISvcCtx *service, OCIError *error)
 {
+    OCIServer *server = service ? service->server : nullptr;
     if (!server || !server->attached) {
         fail(error, 3114, QStringLiteral("not connected to ORACLE"));
         return true;
     }
-    if (server->generation >= g_dropGeneration)
-        return false;
-    if (!server->lossReported) {
+    if (server->timedOut || (server->generation < g_dropGeneration && server->lossReported)) {
+        ++g_callsAfterLoss;
+        fail(error, 3114, QStringLiteral("not connected to ORACLE"));
+        return true;
+    }
+    if (server->generation < g_dropGeneration) {
         server->lossReported = true;
         fail(error, 3113, QStringLiteral("end-of-file on communication channel"));
-    } else {
-        fail(error, 3114, QStringLiteral("not connected to ORACLE"));
+        return true;
     }
-    return true;
+    if (g_networkSilent) {
+        if (service->callTimeout == 0)
+            qFatal("a call without a timeout on a silent network would wait for ever");
+        server->timedOut = true;
+        fail(error, 3156, QStringLiteral("OCI call timed out"));
+        return true;
+    }
+    return false;
 }
 
 Oracle::Session *openSession(OCISvcCtx *service, OCIError *error)
 {
-    if (!service || connectionLost(service->server, error))
+    if (!service || connectionLost(service, error))
         return nullptr;
     if (!service->session || !service->session->demo) {
         fail(error, 1012, QStringLiteral("not logged on"));
@@ -382,6 +430,71 @@ bool collectBinds(OCIStmt *stmt, OCIError *error, BindList &binds, QVariantList 
     return true;
 }
 
+// The describe of a declared server type: its type code, its size in bytes (national
+// characters in AL16UTF16, two bytes each), its length in characters and its character set form.
+bool declaredParam(const QString &declaration, OCIParam &p)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([A-Z0-9_ ]+?)\\s*(?:\\((\\d+)\\))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(declaration.toUpper());
+    if (!m.hasMatch())
+        return false;
+    const QString name = m.captured(1);
+    const int length = m.captured(2).isEmpty() ? 1 : m.captured(2).toInt();
+    struct Known
+    {
+        const char *name;
+        ub2 type;
+        int size; // 0: the declared length
+        bool national;
+    };
+    static const Known known[] = {
+        {"VARCHAR2", TYPE_VARCHAR2, 0, false},
+        {"NVARCHAR2", TYPE_VARCHAR2, 0, true},
+        {"CHAR", TYPE_CHAR, 0, false},
+        {"NCHAR", TYPE_CHAR, 0, true},
+        {"NUMBER", TYPE_NUMBER, 22, false},
+        {"BINARY_FLOAT", TYPE_BINARY_FLOAT, 4, false},
+        {"BINARY_DOUBLE", TYPE_BINARY_DOUBLE, 8, false},
+        {"LONG", TYPE_LONG, 0, false},
+        {"LONG RAW", TYPE_LONG_RAW, 0, false},
+        {"RAW", TYPE_RAW, 0, false},
+        {"ROWID", TYPE_ROWID_DESC, 10, false},
+        {"UROWID", TYPE_UROWID, 0, false},
+        {"DATE", TYPE_DATE, 7, false},
+        {"TIMESTAMP", TYPE_TIMESTAMP, 11, false},
+        {"TIMESTAMP WITH TIME ZONE", TYPE_TIMESTAMP_TZ, 13, false},
+        {"TIMESTAMP WITH LOCAL TIME ZONE", TYPE_TIMESTAMP_LTZ, 11, false},
+        {"INTERVAL YEAR TO MONTH", TYPE_INTERVAL_YM, 5, false},
+        {"INTERVAL DAY TO SECOND", TYPE_INTERVAL_DS, 11, false},
+        {"CLOB", TYPE_CLOB, 4000, false},
+        {"NCLOB", TYPE_CLOB, 4000, true},
+        {"BLOB", TYPE_BLOB, 4000, false},
+        {"BFILE", TYPE_BFILE, 530, false},
+        {"XMLTYPE", TYPE_NAMED, 2000, false},
+        {"REF", TYPE_REF, 36, false},
+        {"CURSOR", TYPE_CURSOR, 0, false},
+        {"JSON", TYPE_JSON, 8200, false},
+        {"VECTOR", TYPE_VECTOR, 0, false},
+        {"BOOLEAN", TYPE_BOOLEAN, 1, false},
+    };
+    for (const Known &k : known) {
+        if (name != QLatin1String(k.name))
+            continue;
+        p.type = k.type;
+        const bool character = k.type == TYPE_VARCHAR2 || k.type == TYPE_CHAR;
+        p.size = ub2(k.size ? k.size : (k.national ? 2 * length : length));
+        p.charSize = character ? ub2(length) : 0;
+        if (k.type == TYPE_LONG || k.type == TYPE_LONG_RAW)
+            p.size = 0;
+        p.charsetForm = k.national ? SQLCS_NCHAR : SQLCS_IMPLICIT;
+        if (k.type == TYPE_NAMED)
+            p.typeName = "XMLTYPE";
+        return true;
+    }
+    return false;
+}
+
 void describe(OCIStmt *stmt)
 {
     stmt->params.clear();
@@ -389,6 +502,10 @@ void describe(OCIStmt *stmt)
         const Oracle::Column &column = stmt->result.columns[c];
         OCIParam p;
         p.name = column.name.toUtf8();
+        if (c < g_declaredTypes.size() && declaredParam(g_declaredTypes[c], p)) {
+            stmt->params.push_back(p);
+            continue;
+        }
         int maxBytes = 1;
         int maxChars = 1;
         bool fractions = false;
@@ -463,12 +580,73 @@ QByteArray valueText(const QVariant &v, ColumnType type, ub2 describedType)
     return v.toString().toUtf8();
 }
 
+// Whether the client converts a column of the described type into the define's type.
+bool convertible(ub2 defineType, const OCIParam &p)
+{
+    switch (p.type) {
+    case TYPE_NAMED:
+    case TYPE_REF:
+    case TYPE_CURSOR:
+    case TYPE_JSON:
+    case TYPE_VECTOR:
+    case TYPE_BOOLEAN:
+        return false; // object cache or a newer client needed
+    case TYPE_BFILE:
+        return defineType == SQLT_BFILE;
+    case TYPE_CLOB:
+        return defineType == SQLT_CLOB || defineType == SQLT_STR || defineType == SQLT_CHR ||
+               defineType == SQLT_LNG;
+    case TYPE_BLOB:
+        return defineType == SQLT_BLOB || defineType == SQLT_BIN || defineType == SQLT_LBI;
+    default:
+        break;
+    }
+    switch (defineType) {
+    case SQLT_CLOB:
+    case SQLT_BLOB:
+    case SQLT_BFILE:
+        return false;
+    case SQLT_ODT:
+        return p.type == TYPE_DATE || p.type == TYPE_TIMESTAMP || p.type == TYPE_TIMESTAMP_TZ ||
+               p.type == TYPE_TIMESTAMP_LTZ;
+    case SQLT_BDOUBLE:
+    case SQLT_FLT:
+        return p.type == TYPE_NUMBER || p.type == TYPE_BINARY_FLOAT ||
+               p.type == TYPE_BINARY_DOUBLE;
+    case SQLT_BIN:
+    case SQLT_LBI:
+        return p.type == TYPE_RAW || p.type == TYPE_LONG_RAW;
+    default:
+        return true;
+    }
+}
+
+// The bytes of a value for a define of text or of raw bytes.
+QByteArray valueBytes(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 describedType)
+{
+    const bool binary = d.type == SQLT_BIN || d.type == SQLT_LBI;
+    return binary ? QByteArray::fromHex(v.toString().toLatin1())
+                  : valueText(v, type, describedType);
+}
+
+void setLength(const OCIDefine &d, qsizetype length)
+{
+    if (d.length)
+        *d.length = ub2(std::min<qsizetype>(length, 65535));
+    if (d.length4)
+        *d.length4 = ub4(length);
+}
+
 // Puts one value into a define's buffer; false with an error set when it cannot.
-bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 describedType,
+bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, const OCIParam &param,
                 bool &truncated, OCIError *error)
 {
     if (d.code)
         *d.code = 0;
+    if (!convertible(d.type, param)) {
+        fail(error, 932, QStringLiteral("inconsistent datatypes"));
+        return false;
+    }
     if (!v.isValid()) {
         if (!d.indicator) {
             fail(error, 1405, QStringLiteral("fetched column value is NULL"));
@@ -481,29 +659,28 @@ bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 desc
         *d.indicator = OCI_IND_NOTNULL;
     switch (d.type) {
     case SQLT_STR:
-    case SQLT_CHR: {
-        const QByteArray text = valueText(v, type, describedType);
-        const int room = d.type == SQLT_STR ? int(d.size) - 1 : int(d.size);
-        const int n = std::min(int(text.size()), std::max(room, 0));
-        std::memcpy(d.value, text.constData(), size_t(n));
+    case SQLT_CHR:
+    case SQLT_LNG:
+    case SQLT_BIN:
+    case SQLT_LBI: {
+        const QByteArray bytes = valueBytes(d, v, type, param.type);
+        const qsizetype room = d.type == SQLT_STR ? qsizetype(d.size) - 1 : qsizetype(d.size);
+        const qsizetype n = std::min(bytes.size(), std::max<qsizetype>(room, 0));
+        std::memcpy(d.value, bytes.constData(), size_t(n));
         if (d.type == SQLT_STR && d.size > 0)
             static_cast<char *>(d.value)[n] = '\0';
-        if (d.length)
-            *d.length = ub2(n);
-        if (n < text.size()) {
+        setLength(d, n);
+        if (n < bytes.size()) {
+            // The indicator holds the whole length, or -2 when that does not fit in it.
             truncated = true;
             if (d.indicator)
-                *d.indicator = sb2(std::min<qsizetype>(text.size(), 32767));
+                *d.indicator = bytes.size() > 32767 ? sb2(-2) : sb2(bytes.size());
             if (d.code)
                 *d.code = 1406;
         }
         return true;
     }
     case SQLT_ODT: {
-        if (type != ColumnType::DateTime) {
-            fail(error, 932, QStringLiteral("inconsistent datatypes"));
-            return false;
-        }
         const QDateTime dt = v.toDateTime();
         OCIDate date{sb2(dt.date().year()), ub1(dt.date().month()),  ub1(dt.date().day()),
                      ub1(dt.time().hour()), ub1(dt.time().minute()), ub1(dt.time().second())};
@@ -512,10 +689,6 @@ bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 desc
     }
     case SQLT_BDOUBLE:
     case SQLT_FLT: {
-        if (type != ColumnType::Integer && type != ColumnType::Float) {
-            fail(error, 932, QStringLiteral("inconsistent datatypes"));
-            return false;
-        }
         const double value = v.toDouble();
         std::memcpy(d.value, &value, sizeof value);
         return true;
@@ -524,8 +697,19 @@ bool writeValue(const OCIDefine &d, const QVariant &v, ColumnType type, ub2 desc
     case SQLT_BLOB: {
         OCILobLocator *lob = *static_cast<OCILobLocator **>(d.value);
         lob->binary = d.type == SQLT_BLOB;
+        lob->national = param.charsetForm == SQLCS_NCHAR;
         lob->characters = v.toString();
         lob->bytes = QByteArray::fromHex(v.toString().toLatin1());
+        return true;
+    }
+    case SQLT_BFILE: {
+        // The demo holds a BFILE as the text that makes one.
+        static const QRegularExpression file(
+            QStringLiteral("^BFILENAME\\('((?:[^']|'')*)', '((?:[^']|'')*)'\\)$"));
+        const QRegularExpressionMatch m = file.match(v.toString());
+        OCILobLocator *lob = *static_cast<OCILobLocator **>(d.value);
+        lob->directory = m.captured(1).replace(QLatin1String("''"), QLatin1String("'"));
+        lob->fileName = m.captured(2).replace(QLatin1String("''"), QLatin1String("'"));
         return true;
     }
     default:
@@ -577,6 +761,18 @@ OCISession::~OCISession()
     liveSessions().erase(this);
 }
 
+OCIEnv::OCIEnv()
+{
+    ++g_liveEnvironments;
+}
+
+OCIEnv::~OCIEnv()
+{
+    for (Handle *child : children)
+        delete child;
+    --g_liveEnvironments;
+}
+
 extern "C" {
 
 // The compiler checks each export against the backend's own declaration of it.
@@ -600,6 +796,11 @@ OCIStmtFetch2Fn OCIStmtFetch2;
 OCIBindByPosFn OCIBindByPos;
 OCIBindByNameFn OCIBindByName;
 OCIDefineByPosFn OCIDefineByPos;
+OCIDefineByPos2Fn OCIDefineByPos2;
+OCIStmtGetPieceInfoFn OCIStmtGetPieceInfo;
+OCIStmtSetPieceInfoFn OCIStmtSetPieceInfo;
+OCIClientVersionFn OCIClientVersion;
+OCILobFileGetNameFn OCILobFileGetName;
 OCIParamGetFn OCIParamGet;
 OCITransCommitFn OCITransCommit;
 OCITransRollbackFn OCITransRollback;
@@ -616,8 +817,15 @@ QuvStandInSetDateTimeTypeFn QuvStandInSetDateTimeType;
 QuvStandInDropConnectionsFn QuvStandInDropConnections;
 QuvStandInLastConnectStringFn QuvStandInLastConnectString;
 QuvStandInOpenSessionsFn QuvStandInOpenSessions;
+QuvStandInDeclareColumnsFn QuvStandInDeclareColumns;
+QuvStandInSetEnvironmentWarningFn QuvStandInSetEnvironmentWarning;
+QuvStandInSetServerStatusUnreadableFn QuvStandInSetServerStatusUnreadable;
+QuvStandInSetNetworkSilentFn QuvStandInSetNetworkSilent;
+QuvStandInCallsAfterLossFn QuvStandInCallsAfterLoss;
+QuvStandInInvalidHandlesFn QuvStandInInvalidHandles;
+QuvStandInLiveHandlesFn QuvStandInLiveHandles;
 
-sword OCIEnvNlsCreate(OCIEnv **envhpp, ub4, void *, void *(*)(void *, std::size_t),
+sword OCIEnvNlsCreate(OCIEnv **envhpp, ub4 mode, void *, void *(*)(void *, std::size_t),
                       void *(*)(void *, void *, std::size_t), void (*)(void *, void *), std::size_t,
                       void **, ub2 charset, ub2 ncharset)
 {
@@ -625,7 +833,9 @@ sword OCIEnvNlsCreate(OCIEnv **envhpp, ub4, void *, void *(*)(void *, std::size_
     if (charset != AL32UTF8_ID || ncharset != AL32UTF8_ID)
         return OCI_ERROR; // the backend always asks for UTF-8
     *envhpp = new OCIEnv;
-    return OCI_SUCCESS;
+    (*envhpp)->mode = mode;
+    // A client may make a working environment and still have something to say about it.
+    return g_envWarning ? OCI_SUCCESS_WITH_INFO : OCI_SUCCESS;
 }
 
 sword OCIHandleAlloc(const void *parenth, void **hndlpp, ub4 type, std::size_t, void **)
@@ -686,15 +896,20 @@ sword OCIHandleFree(void *hndlp, ub4 type)
 
 sword OCIDescriptorAlloc(const void *parenth, void **descpp, ub4 type, std::size_t, void **)
 {
-    if (!parenth || type != OCI_DTYPE_LOB)
+    if (!parenth || (type != OCI_DTYPE_LOB && type != OCI_DTYPE_FILE))
         return OCI_INVALID_HANDLE;
     *descpp = new OCILobLocator;
+    g_liveDescriptors.insert(*descpp);
     return OCI_SUCCESS;
 }
 
 sword OCIDescriptorFree(void *descp, ub4 type)
 {
-    if (type == OCI_DTYPE_LOB)
+    if (!g_liveDescriptors.erase(descp)) {
+        ++g_invalidHandles;
+        return OCI_INVALID_HANDLE;
+    }
+    if (type == OCI_DTYPE_LOB || type == OCI_DTYPE_FILE)
         delete static_cast<OCILobLocator *>(descp);
     else if (type == OCI_DTYPE_PARAM)
         delete static_cast<OCIParam *>(descp);
@@ -704,7 +919,7 @@ sword OCIDescriptorFree(void *descp, ub4 type)
 }
 
 sword OCIAttrSet(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub4 attrtype,
-                 OCIError *)
+                 OCIError *errhp)
 {
     switch (trghndltyp) {
     case OCI_HTYPE_SVCCTX: {
@@ -713,8 +928,18 @@ sword OCIAttrSet(void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 size, ub
             service->server = static_cast<OCIServer *>(attributep);
         else if (attrtype == OCI_ATTR_SESSION)
             service->session = static_cast<OCISession *>(attributep);
+#ifndef QUV_STANDIN_WITHOUT_RELEASE2
+        else if (attrtype == OCI_ATTR_CALL_TIMEOUT)
+            service->callTimeout = *static_cast<const ub4 *>(attributep);
+#endif
         else
-            return OCI_ERROR;
+            return fail(errhp, 24315, QStringLiteral("illegal attribute type"));
+        return OCI_SUCCESS;
+    }
+    case OCI_HTYPE_DEFINE: {
+        if (attrtype != OCI_ATTR_CHARSET_FORM)
+            return fail(errhp, 24315, QStringLiteral("illegal attribute type"));
+        static_cast<OCIDefine *>(trgthndlp)->charsetForm = *static_cast<const ub1 *>(attributep);
         return OCI_SUCCESS;
     }
     case OCI_HTYPE_SESSION: {
@@ -754,9 +979,10 @@ sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *s
     }
     case OCI_HTYPE_SERVER: {
         const auto *server = static_cast<const OCIServer *>(trgthndlp);
-        if (attrtype != OCI_ATTR_SERVER_STATUS)
+        if (attrtype != OCI_ATTR_SERVER_STATUS || g_serverStatusUnreadable)
             return OCI_ERROR;
-        const bool normal = server->attached && server->generation >= g_dropGeneration;
+        const bool normal =
+            server->attached && !server->timedOut && server->generation >= g_dropGeneration;
         *static_cast<ub4 *>(attributep) = normal ? OCI_SERVER_NORMAL : 0;
         return OCI_SUCCESS;
     }
@@ -776,11 +1002,14 @@ sword OCIAttrGet(const void *trgthndlp, ub4 trghndltyp, void *attributep, ub4 *s
             *static_cast<ub1 *>(attributep) = param->charsetForm;
             break;
         case OCI_ATTR_NAME:
+        case OCI_ATTR_TYPE_NAME: {
+            const QByteArray &text = attrtype == OCI_ATTR_NAME ? param->name : param->typeName;
             *static_cast<const OraText **>(attributep) =
-                reinterpret_cast<const OraText *>(param->name.constData());
+                reinterpret_cast<const OraText *>(text.constData());
             if (sizep)
-                *sizep = ub4(param->name.size());
+                *sizep = ub4(text.size());
             break;
+        }
         default:
             return OCI_ERROR;
         }
@@ -830,7 +1059,7 @@ sword OCISessionBegin(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4 
 {
     if (credt != OCI_CRED_RDBMS || !svchp->server)
         return OCI_INVALID_HANDLE;
-    if (connectionLost(svchp->server, errhp))
+    if (connectionLost(svchp, errhp))
         return OCI_ERROR;
     if (instances().value(svchp->server->instance).down) {
         setError(errhp, 1034,
@@ -849,7 +1078,7 @@ sword OCISessionBegin(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4 
 
 sword OCISessionEnd(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4)
 {
-    const bool lost = connectionLost(svchp->server, errhp);
+    const bool lost = connectionLost(svchp, errhp);
     liveSessions().erase(usrhp);
     if (usrhp->demo) {
         usrhp->demo->disconnect();
@@ -864,7 +1093,7 @@ sword OCIPasswordChange(OCISvcCtx *svchp, OCIError *errhp, const OraText *userNa
 {
     if (!(mode & OCI_AUTH) || !svchp->session || svchp->session->demo)
         return fail(errhp, 3115, QStringLiteral("unsupported network datatype or representation"));
-    if (connectionLost(svchp->server, errhp))
+    if (connectionLost(svchp, errhp))
         return OCI_ERROR;
     Oracle::ConnectParams params;
     params.userName =
@@ -878,10 +1107,17 @@ sword OCIPasswordChange(OCISvcCtx *svchp, OCIError *errhp, const OraText *userNa
     return beginDemoSession(svchp, errhp, svchp->session, params);
 }
 
-sword OCIStmtPrepare2(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *, const OraText *stmt,
+sword OCIStmtPrepare2(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *errhp, const OraText *stmt,
                       ub4 stmtLength, const OraText *, ub4, ub4, ub4)
 {
+    if (QByteArray(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength)).trimmed().isEmpty()) {
+        // A client promises nothing about the handle after a failed prepare.
+        static int notAHandle;
+        *stmtpp = reinterpret_cast<OCIStmt *>(&notAHandle);
+        return fail(errhp, 24373, QStringLiteral("invalid length specified for statement"));
+    }
     auto *statement = new OCIStmt;
+    g_liveStatements.insert(statement);
     statement->service = svchp;
     statement->sql = QString::fromUtf8(reinterpret_cast<const char *>(stmt), qsizetype(stmtLength));
     statement->type = statementType(statement->sql);
@@ -891,6 +1127,10 @@ sword OCIStmtPrepare2(OCISvcCtx *svchp, OCIStmt **stmtpp, OCIError *, const OraT
 
 sword OCIStmtRelease(OCIStmt *stmtp, OCIError *, const OraText *, ub4, ub4)
 {
+    if (!g_liveStatements.erase(stmtp)) {
+        ++g_invalidHandles;
+        return OCI_INVALID_HANDLE;
+    }
     delete stmtp;
     return OCI_SUCCESS;
 }
@@ -938,6 +1178,7 @@ sword OCIStmtExecute(OCISvcCtx *svchp, OCIStmt *stmtp, OCIError *errhp, ub4 iter
         if (stmtp->type == OCI_STMT_SELECT) {
             stmtp->result = demo->query(stmtp->sql, binds);
             stmtp->nextRow = 0;
+            stmtp->pieces.clear();
             stmtp->open = true;
             describe(stmtp);
             return OCI_SUCCESS;
@@ -972,21 +1213,64 @@ sword OCIParamGet(const void *hndlp, ub4 htype, OCIError *errhp, void **parmdpp,
     if (pos < 1 || pos > stmt->params.size())
         return fail(errhp, 24334, QStringLiteral("no descriptor for this position"));
     *parmdpp = new OCIParam(stmt->params[pos - 1]);
+    g_liveDescriptors.insert(*parmdpp);
     return OCI_SUCCESS;
 }
 
-sword OCIDefineByPos(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *, ub4 position, void *valuep,
-                     sb4 valueSize, ub2 dty, void *indp, ub2 *rlenp, ub2 *rcodep, ub4)
+sword OCIDefineByPos2(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *errhp, ub4 position,
+                      void *valuep, ub8 valueSize, ub2 dty, void *indp, ub4 *rlenp, ub2 *rcodep,
+                      ub4 mode)
 {
     auto define = std::make_unique<OCIDefine>();
+    define->dynamic = mode & OCI_DYNAMIC_FETCH;
+    if (!define->dynamic && (!valuep || valueSize == 0))
+        return fail(errhp, 1007, QStringLiteral("variable not in select list"));
     define->value = valuep;
     define->size = valueSize;
     define->type = dty;
     define->indicator = static_cast<sb2 *>(indp);
-    define->length = rlenp;
+    define->length4 = rlenp;
     define->code = rcodep;
     *defnpp = define.get();
     stmtp->defines[position] = std::move(define);
+    return OCI_SUCCESS;
+}
+
+sword OCIDefineByPos(OCIStmt *stmtp, OCIDefine **defnpp, OCIError *errhp, ub4 position,
+                     void *valuep, sb4 valueSize, ub2 dty, void *indp, ub2 *rlenp, ub2 *rcodep,
+                     ub4 mode)
+{
+    const sword status = OCIDefineByPos2(stmtp, defnpp, errhp, position, valuep,
+                                         ub8(std::max(valueSize, 0)), dty, indp, nullptr, rcodep,
+                                         mode);
+    if (status == OCI_SUCCESS)
+        (*defnpp)->length = rlenp;
+    return status;
+}
+
+// The next piece of the row's current piecewise value goes into the buffer the caller handed
+// over; the answer says whether more pieces, of this value or the next, are wanted.
+sword nextPiece(OCIStmt *stmtp, OCIError *errhp)
+{
+    PendingPiece &p = stmtp->pieces[stmtp->currentPiece];
+    if (!p.buffer || !p.length)
+        return fail(errhp, 3106, QStringLiteral("fatal two-task communication protocol error"));
+    if (p.indicator)
+        *p.indicator = p.null ? OCI_IND_NULL : OCI_IND_NOTNULL;
+    const qsizetype n = p.null ? 0 : std::min<qsizetype>(*p.length, p.bytes.size() - p.offset);
+    std::memcpy(p.buffer, p.bytes.constData() + p.offset, size_t(n));
+    *p.length = ub4(n);
+    if (p.code)
+        *p.code = 0;
+    p.offset += n;
+    p.buffer = nullptr;
+    if (!p.null && p.offset < p.bytes.size()) {
+        p.piece = OCI_NEXT_PIECE;
+        return OCI_NEED_DATA;
+    }
+    if (++stmtp->currentPiece < stmtp->pieces.size())
+        return OCI_NEED_DATA;
+    stmtp->pieces.clear();
     return OCI_SUCCESS;
 }
 
@@ -998,25 +1282,80 @@ sword OCIStmtFetch2(OCIStmt *stmtp, OCIError *errhp, ub4 nrows, ub2 orientation,
         return fail(errhp, 24391, QStringLiteral("invalid fetch operation"));
     if (!stmtp->open)
         return fail(errhp, 24338, QStringLiteral("statement handle not executed"));
+    const auto rowDone = [&](sword status) {
+        if (status != OCI_SUCCESS || !stmtp->rowTruncated)
+            return status;
+        setError(errhp, 24345,
+                 QStringLiteral("ORA-24345: A Truncation or null fetch error occurred"));
+        return OCI_SUCCESS_WITH_INFO;
+    };
+    if (!stmtp->pieces.empty())
+        return rowDone(nextPiece(stmtp, errhp));
     if (stmtp->nextRow >= stmtp->result.rows.size())
         return OCI_NO_DATA;
     const auto &row = stmtp->result.rows[stmtp->nextRow++];
-    bool truncated = false;
+    stmtp->rowTruncated = false;
     for (const auto &[position, define] : stmtp->defines) {
         const int column = int(position) - 1;
         if (column < 0 || column >= row.size())
             return fail(errhp, 1007, QStringLiteral("variable not in select list"));
-        if (!writeValue(*define, row[column], stmtp->result.columns[column].type,
-                        stmtp->params[column].type, truncated, errhp))
+        const OCIParam &param = stmtp->params[column];
+        if (define->dynamic) {
+            if (!convertible(define->type, param))
+                return fail(errhp, 932, QStringLiteral("inconsistent datatypes"));
+            PendingPiece p;
+            p.define = define.get();
+            p.null = !row[column].isValid();
+            if (!p.null)
+                p.bytes = valueBytes(*define, row[column], stmtp->result.columns[column].type,
+                                     param.type);
+            stmtp->pieces.push_back(std::move(p));
+            continue;
+        }
+        if (!writeValue(*define, row[column], stmtp->result.columns[column].type, param,
+                        stmtp->rowTruncated, errhp))
             return OCI_ERROR;
     }
-    if (truncated) {
-        setError(errhp, 24345,
-                 QStringLiteral("ORA-24345: A Truncation or null fetch error "
-                                "occurred"));
-        return OCI_SUCCESS_WITH_INFO;
+    if (!stmtp->pieces.empty()) {
+        stmtp->currentPiece = 0;
+        return OCI_NEED_DATA;
     }
+    return rowDone(OCI_SUCCESS);
+}
+
+sword OCIStmtGetPieceInfo(const OCIStmt *stmtp, OCIError *errhp, void **hndlpp, ub4 *typep,
+                          ub1 *inOut, ub4 *iterp, ub4 *idxp, ub1 *piecep)
+{
+    if (stmtp->pieces.empty())
+        return fail(errhp, 3106, QStringLiteral("fatal two-task communication protocol error"));
+    const PendingPiece &p = stmtp->pieces[stmtp->currentPiece];
+    *hndlpp = p.define;
+    *typep = OCI_HTYPE_DEFINE;
+    *inOut = OCI_PARAM_OUT;
+    *iterp = 0;
+    *idxp = 0;
+    *piecep = p.piece;
     return OCI_SUCCESS;
+}
+
+sword OCIStmtSetPieceInfo(void *hndlp, ub4 type, OCIError *errhp, const void *bufp, ub4 *alenp,
+                          ub1, const void *indp, ub2 *rcodep)
+{
+    if (type != OCI_HTYPE_DEFINE)
+        return OCI_INVALID_HANDLE;
+    // The define belongs to a statement whose fetch asked for this piece.
+    for (const void *live : g_liveStatements) {
+        auto *stmt = static_cast<OCIStmt *>(const_cast<void *>(live));
+        if (stmt->pieces.empty() || stmt->pieces[stmt->currentPiece].define != hndlp)
+            continue;
+        PendingPiece &p = stmt->pieces[stmt->currentPiece];
+        p.buffer = const_cast<void *>(bufp);
+        p.length = alenp;
+        p.indicator = static_cast<sb2 *>(const_cast<void *>(indp));
+        p.code = rcodep;
+        return OCI_SUCCESS;
+    }
+    return fail(errhp, 3106, QStringLiteral("fatal two-task communication protocol error"));
 }
 
 sword OCITransCommit(OCISvcCtx *svchp, OCIError *errhp, ub4)
@@ -1079,13 +1418,15 @@ sword OCILobGetLength2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, u
 }
 
 sword OCILobRead2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *byteAmount,
-                  ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece, void *, void *, ub2,
-                  ub1)
+                  ub8 *charAmount, ub8 offset, void *bufp, ub8 bufl, ub1 piece, void *, void *,
+                  ub2 csid, ub1 csfrm)
 {
     if (!openSession(svchp, errhp))
         return OCI_ERROR;
     if (piece != OCI_ONE_PIECE || offset < 1)
         return fail(errhp, 24801, QStringLiteral("illegal parameter value in OCI lob function"));
+    if (!locp->binary && (csfrm == SQLCS_NCHAR) != locp->national)
+        return fail(errhp, 24806, QStringLiteral("LOB form mismatch"));
     QByteArray bytes;
     if (locp->binary) {
         bytes = locp->bytes.mid(qsizetype(offset - 1), qsizetype(std::min(*byteAmount, bufl)));
@@ -1099,12 +1440,55 @@ sword OCILobRead2(OCISvcCtx *svchp, OCIError *errhp, OCILobLocator *locp, ub8 *b
             part.chop(1);
         while (ub8(part.toUtf8().size()) > bufl)
             part.chop(1);
-        bytes = part.toUtf8();
         *charAmount = ub8(part.size());
+        // Without a character set the text comes in the one NLS_LANG names, American ASCII
+        // when it names none: what that set lacks arrives as question marks.
+        if (csid == 0 && !qEnvironmentVariable("NLS_LANG").toUpper().endsWith("AL32UTF8")) {
+            QString ascii;
+            for (const QChar ch : std::as_const(part)) {
+                if (!ch.isLowSurrogate())
+                    ascii += ch.unicode() > 0x7F ? QLatin1Char('?') : ch;
+            }
+            part = ascii;
+        } else if (csid != 0 && csid != AL32UTF8_ID) {
+            return fail(errhp, 1482, QStringLiteral("unsupported character set"));
+        }
+        bytes = part.toUtf8();
         *byteAmount = ub8(bytes.size());
     }
     std::memcpy(bufp, bytes.constData(), size_t(bytes.size()));
     return OCI_SUCCESS;
+}
+
+sword OCILobFileGetName(OCIEnv *, OCIError *errhp, const OCILobLocator *filep, OraText *dirAlias,
+                        ub2 *dirLength, OraText *fileName, ub2 *fileLength)
+{
+    const QByteArray directory = filep->directory.toUtf8();
+    const QByteArray name = filep->fileName.toUtf8();
+    if (directory.size() > *dirLength || name.size() > *fileLength)
+        return fail(errhp, 22285, QStringLiteral("non-existent directory or file for FILEGETNAME "
+                                                 "operation"));
+    std::memcpy(dirAlias, directory.constData(), size_t(directory.size()));
+    std::memcpy(fileName, name.constData(), size_t(name.size()));
+    *dirLength = ub2(directory.size());
+    *fileLength = ub2(name.size());
+    return OCI_SUCCESS;
+}
+
+// The stand-in plays a client of release 19, or of 12.1 when built without the calls of
+// release 18.
+void OCIClientVersion(sword *major, sword *minor, sword *update, sword *patch, sword *portUpdate)
+{
+#ifndef QUV_STANDIN_WITHOUT_RELEASE2
+    *major = 19;
+    *minor = 3;
+#else
+    *major = 12;
+    *minor = 1;
+#endif
+    *update = 0;
+    *patch = 0;
+    *portUpdate = 0;
 }
 
 void QuvStandInAddInstance(const char *name, const char *filePath, const char *release)
@@ -1145,6 +1529,42 @@ const char *QuvStandInLastConnectString()
 int QuvStandInOpenSessions()
 {
     return int(liveSessions().size());
+}
+
+void QuvStandInDeclareColumns(const char *types)
+{
+    const QString text = QString::fromUtf8(types);
+    g_declaredTypes = text.isEmpty() ? QStringList() : text.split(QLatin1Char(';'));
+}
+
+void QuvStandInSetEnvironmentWarning(int on)
+{
+    g_envWarning = on != 0;
+}
+
+void QuvStandInSetServerStatusUnreadable(int on)
+{
+    g_serverStatusUnreadable = on != 0;
+}
+
+void QuvStandInSetNetworkSilent(int on)
+{
+    g_networkSilent = on != 0;
+}
+
+int QuvStandInCallsAfterLoss()
+{
+    return g_callsAfterLoss;
+}
+
+int QuvStandInInvalidHandles()
+{
+    return g_invalidHandles;
+}
+
+int QuvStandInLiveHandles()
+{
+    return g_liveEnvironments + int(g_liveStatements.size() + g_liveDescriptors.size());
 }
 
 } // extern "C"

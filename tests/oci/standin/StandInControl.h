@@ -19,4 +19,21 @@ using QuvStandInDropConnectionsFn = void();
 using QuvStandInLastConnectStringFn = const char *();
 // Sessions begun and not yet ended.
 using QuvStandInOpenSessionsFn = int();
+// The server types of the select list, by position, separated by ";" ("LONG;NVARCHAR2(10);;
+// BFILE"); an empty one keeps what the stand-in derives from the values. Holds for every query
+// until declared again; an empty text ends it.
+using QuvStandInDeclareColumnsFn = void(const char *types);
+// Environments are made with OCI_SUCCESS_WITH_INFO, a working environment with a note.
+using QuvStandInSetEnvironmentWarningFn = void(int on);
+// The server status attribute cannot be read.
+using QuvStandInSetServerStatusUnreadableFn = void(int on);
+// The network goes silent: a call on a connection with a call timeout ends with ORA-03156 and
+// leaves the connection unusable; a call without one would wait for ever and stops the test.
+using QuvStandInSetNetworkSilentFn = void(int on);
+// Calls made on a connection after its loss had been reported (ORA-03113, ORA-03156).
+using QuvStandInCallsAfterLossFn = int();
+// Handles and descriptors released or freed that the stand-in never gave out or already took.
+using QuvStandInInvalidHandlesFn = int();
+// Environments, statements and descriptors given out and not yet freed.
+using QuvStandInLiveHandlesFn = int();
 }
