@@ -10,6 +10,7 @@
 #include "monitoring/SessionsForm.h"
 #include "security/SecUsersForm.h"
 #include "oracle/Session.h"
+#include "scheduler/JobsForm.h"
 #include "storage/StorTSForm.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Scheduler::RegisterSchedulerForms(*mainForm);
     Security::RegisterSecurityForms(*mainForm);
     Storage::RegisterStorageForms(*mainForm);
     Audit::RegisterAuditForms(*mainForm);

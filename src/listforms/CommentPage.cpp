@@ -8,12 +8,17 @@
 
 namespace ListForms {
 
-bool CommentPages(const QString &sql, const QString &objectName, QStringList &pages)
+bool CommentPages(const QString &sql, const QString &objectName, QStringList &pages,
+                  const CommentBindValue &bindValue)
 {
     pages.clear();
     Oracle::BindList binds;
-    for (const QString &name : SqlBindNames(sql))
-        binds.push_back({name, objectName});
+    for (const QString &name : SqlBindNames(sql)) {
+        QVariant value = objectName;
+        if (bindValue)
+            bindValue(name, value);
+        binds.push_back({name, value});
+    }
     try {
         for (const auto &row : Core::MainDM->ucMain()->query(sql, binds).rows)
             pages << VSTValueText(row.value(0));

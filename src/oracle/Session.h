@@ -91,6 +91,9 @@ public:
     // Calls a stored procedure ("sys.dbms_application_info.set_client_info") with the arguments
     // in order.
     virtual void callProcedure(const QString &name, const QVariantList &args = {}) = 0;
+    // The same for a procedure with OUT or IN OUT number arguments (dbms_job.submit's job):
+    // args come back holding what the procedure left in them.
+    virtual void callProcedureInOut(const QString &name, QVariantList &args) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
 

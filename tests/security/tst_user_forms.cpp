@@ -5,7 +5,7 @@
 #include "listforms/FindFrame.h"
 #include "listforms/InputValueForm.h"
 #include "listforms/SelectForm.h"
-#include "security/CommentTab.h"
+#include "listforms/CommentTab.h"
 #include "security/GrantGrid.h"
 #include "security/SecUserPropsForm.h"
 #include "security/SelDBObjForm.h"

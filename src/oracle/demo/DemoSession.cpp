@@ -686,7 +686,8 @@ void DemoSession::checkDictionaryAccess(const QStringList &objects)
         }
         const bool restricted =
             object.startsWith(QLatin1String("DBA_")) || object.startsWith(QLatin1String("V$")) ||
-            object.startsWith(QLatin1String("GV$")) || object == QLatin1String("AUD$");
+            object.startsWith(QLatin1String("GV$")) || object == QLatin1String("AUD$") ||
+            object == QLatin1String("USER$");
         if (!restricted)
             continue;
         if (!m_readsDictionary)
@@ -1058,6 +1059,10 @@ void DemoSession::runDml(const QString &sql, const BindList &binds)
                              m_context.release);
     const Translation translation = translator.translateDml(dml);
     checkDictionaryAccess(translation.objects);
+    // SYS's views are changed by SYS alone.
+    if (translation.objects.contains(QStringLiteral("DBA_JOBS")) &&
+        m_context.userName != QLatin1String("SYS"))
+        throw oraError(1031);
     const QString verb = firstWord(tokenize(sql));
     if (translation.objects.contains(QStringLiteral("AUD$")))
         Audit::checkTrailChange(*this, verb);
@@ -1211,35 +1216,61 @@ ResultSet DemoSession::internalQuery(const QString &sql, const BindList &binds)
 
 void DemoSession::callProcedure(const QString &name, const QVariantList &args)
 {
+    QVariantList values = args;
+    callProcedureInOut(name, values);
+}
+
+void DemoSession::callProcedureInOut(const QString &name, QVariantList &args)
+{
     checkCallable();
     callRoutine(*this, name, args);
     if (autoCommit())
         commit();
 }
 
-void DemoSession::invokeRoutine(const PackageRoutine &routine, const QVariantList &args)
+void DemoSession::invokeRoutine(const PackageRoutine &routine, QVariantList &args)
 {
+    std::optional<OracleError> failure;
+    const auto body = [&] {
+        try {
+            routine.procedure(*this, args);
+        } catch (const CommittedFailure &committed) {
+            failure = committed.error;
+        }
+    };
     try {
         if (routine.transactional || m_inTransaction) {
-            if (routine.transactional)
-                beginTransaction();
-            atomically([&] { routine.procedure(*this, args); });
-            return;
+            // A failing call that opened the transaction leaves none behind: it changed nothing.
+            const bool opened = !m_inTransaction;
+            beginTransaction();
+            try {
+                atomically(body);
+            } catch (...) {
+                if (opened) {
+                    m_db.exec(QStringLiteral("ROLLBACK"));
+                    m_inTransaction = false;
+                }
+                throw;
+            }
+        } else {
+            m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                body();
+            } catch (...) {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+            m_db.exec(QStringLiteral("COMMIT"));
         }
-        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const Local::SqliteError &error) {
         throw translateSqliteError(error.message());
     }
-    try {
-        routine.procedure(*this, args);
-    } catch (const Local::SqliteError &error) {
-        m_db.exec(QStringLiteral("ROLLBACK"));
-        throw translateSqliteError(error.message());
-    } catch (...) {
-        m_db.exec(QStringLiteral("ROLLBACK"));
-        throw;
+    if (failure) {
+        // The failure's record is part of the work: it stays even though the call fails.
+        if (autoCommit())
+            commit();
+        throw *failure;
     }
-    m_db.exec(QStringLiteral("COMMIT"));
 }
 
 void DemoSession::commit()

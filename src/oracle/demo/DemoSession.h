@@ -30,6 +30,7 @@ public:
     void execute(const QString &sql, const BindList &binds = {}) override;
     ResultSet query(const QString &sql, const BindList &binds = {}) override;
     void callProcedure(const QString &name, const QVariantList &args = {}) override;
+    void callProcedureInOut(const QString &name, QVariantList &args) override;
     void commit() override;
     void rollback() override;
 
@@ -46,7 +47,8 @@ public:
     void abandonTransaction();
     // Runs a package procedure: its changes commit at once unless the routine is
     // transactional or a transaction is open.
-    void invokeRoutine(const PackageRoutine &routine, const QVariantList &args);
+    // A CommittedFailure keeps the routine's changes and reaches the caller as its error.
+    void invokeRoutine(const PackageRoutine &routine, QVariantList &args);
     // The value of an expression of a PL/SQL block; extra values bind after the block's own.
     QVariant evaluate(const Ast::ExprPtr &expr, const QVector<QVariant> &values);
     QString filePath() const { return m_filePath; }

@@ -35,6 +35,11 @@ struct ExtraView
 };
 
 const ExtraView extraViews[] = {
+    // The users' stored password verifiers, as IDENTIFIED BY VALUES takes them back.
+    {"user$", "",
+     "SELECT u.user_id AS \"USER#\", u.username AS NAME, 1 AS \"TYPE#\", "
+     "p.folded_hash AS PASSWORD, 'S:' || p.exact_hash AS SPARE4 "
+     "FROM \"demo_dba_users\" u LEFT JOIN demo_x_passwords p ON p.name = u.username"},
     {"all_users", "",
      "SELECT username AS USERNAME, user_id AS USER_ID, created AS CREATED "
      "FROM \"demo_dba_users\""},

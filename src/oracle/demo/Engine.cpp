@@ -15,6 +15,7 @@ void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
+void installJobQueue();
 void installStorageStatements();
 void installAuditStatements();
 
@@ -41,6 +42,7 @@ void installAll()
         installSystemStatements();
         installSecurityRoutines();
         installSessionTracing();
+        installJobQueue();
         installStorageStatements();
         installAuditStatements();
     });
@@ -68,6 +70,20 @@ void registerRoutine(const PackageRoutine &routine)
     for (QString &parameter : stored->parameters)
         parameter = parameter.toUpper();
     r.routines.insert(stored->name, stored);
+}
+
+void registerProcedure(const QString &name, const QStringList &parameters, int requiredArguments,
+                       const QString &sinceRelease, const ProcedureHandler &handler,
+                       bool transactional)
+{
+    PackageRoutine routine;
+    routine.name = name;
+    routine.parameters = parameters;
+    routine.requiredArguments = requiredArguments;
+    routine.procedure = handler;
+    routine.sinceRelease = sinceRelease;
+    routine.transactional = transactional;
+    registerRoutine(routine);
 }
 
 const PackageRoutine *findRoutine(const QString &name, const QString &release)

@@ -38,7 +38,8 @@ public:
 
 // ---- package routines ------------------------------------------------------------------------
 
-using ProcedureHandler = std::function<void(StatementContext &, const QVariantList &)>;
+// A procedure's OUT arguments are written back into the list.
+using ProcedureHandler = std::function<void(StatementContext &, QVariantList &)>;
 using FunctionHandler = std::function<QVariant(StatementContext &, const QVariantList &)>;
 // The rows of a table function, one QVariantList per row in the order of tableColumns.
 using TableHandler = std::function<QVector<QVariantList>(StatementContext &, const QVariantList &)>;
@@ -59,9 +60,21 @@ struct PackageRoutine
     QVector<Column> tableColumns = {};
 };
 
+// Thrown by a procedure whose work stands although the call fails: dbms_job.run records a
+// failed run of the job and then reports the failure.
+struct CommittedFailure
+{
+    OracleError error;
+};
+
 // The package procedures and functions the instance knows. Each subsystem's routines are
 // added by its install function, called once from installRoutines() in Engine.cpp.
 void registerRoutine(const PackageRoutine &routine);
+// A procedure with its parameter names, the first requiredArguments of them required.
+// sinceRelease may be empty (every release).
+void registerProcedure(const QString &name, const QStringList &parameters, int requiredArguments,
+                       const QString &sinceRelease, const ProcedureHandler &handler,
+                       bool transactional = false);
 // Looks a routine up by a name as written ("sys.dbms_system.set_ev"); null when unknown
 // or when it came with a later release than the instance's.
 const PackageRoutine *findRoutine(const QString &name, const QString &release);

@@ -334,7 +334,19 @@ private:
         int last = args.size();
         while (last > 0 && !given[last - 1])
             --last;
-        m_session.invokeRoutine(routine, QVariantList(args.begin(), args.begin() + last));
+        QVariantList passed(args.begin(), args.begin() + last);
+        m_session.invokeRoutine(routine, passed);
+        // OUT arguments land in the variables and binds they were given as.
+        for (int i = 0; i < s.args.size(); ++i) {
+            const Ast::ExprPtr &arg = s.args[i];
+            const QVariant &out = passed.value(positions[i]);
+            if (arg->kind == Ast::Expr::Kind::Bind && arg->index >= 1 &&
+                arg->index <= m_values.size())
+                m_values[arg->index - 1] = out;
+            else if (arg->kind == Ast::Expr::Kind::Column && arg->name.parts.size() == 1 &&
+                     m_variableValues.contains(arg->name.parts[0]))
+                m_variableValues.insert(arg->name.parts[0], out);
+        }
     }
 
     void runStatement(const Statement &s)
@@ -401,7 +413,12 @@ void runPlsqlBlock(DemoSession &session, const QString &sql, const BindList &bin
     block.run(binds);
 }
 
-void callRoutine(DemoSession &session, const QString &name, const QVariantList &args)
+void checkPlsqlBlock(DemoSession &session, const QString &sql)
+{
+    Block(session, sql).parse();
+}
+
+void callRoutine(DemoSession &session, const QString &name, QVariantList &args)
 {
     const PackageRoutine *routine = findRoutine(name, session.release());
     const QString shown = name.trimmed().toUpper();

@@ -11,8 +11,11 @@ class DemoSession;
 // EXECUTE IMMEDIATE, DML and nested blocks. Binds go by name, each distinct name once.
 void runPlsqlBlock(DemoSession &session, const QString &sql, const BindList &binds);
 
+// Parses a block and checks its calls, as the PL/SQL compiler does, without running it.
+void checkPlsqlBlock(DemoSession &session, const QString &sql);
+
 // Calls a package procedure by name with positional arguments, as a block "BEGIN name(...);
-// END;" would.
-void callRoutine(DemoSession &session, const QString &name, const QVariantList &args);
+// END;" would; OUT arguments come back in args.
+void callRoutine(DemoSession &session, const QString &name, QVariantList &args);
 
 } // namespace Oracle::Demo

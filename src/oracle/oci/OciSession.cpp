@@ -71,6 +71,7 @@ public:
     void execute(const QString &sql, const BindList &binds) override;
     ResultSet query(const QString &sql, const BindList &binds) override;
     void callProcedure(const QString &name, const QVariantList &args) override;
+    void callProcedureInOut(const QString &name, QVariantList &args) override;
     void commit() override;
     void rollback() override;
     void setCallTimeout(int seconds) override;
@@ -313,6 +314,12 @@ ResultSet OciSession::query(const QString &sql, const BindList &binds)
 
 void OciSession::callProcedure(const QString &name, const QVariantList &args)
 {
+    QVariantList values = args;
+    callProcedureInOut(name, values);
+}
+
+void OciSession::callProcedureInOut(const QString &name, QVariantList &args)
+{
     const QString procedure = name.trimmed();
     if (!isProcedureName(procedure)) {
         throw OracleError(-1, QStringLiteral("Недопустимое имя процедуры: \"%1\".").arg(procedure));
@@ -324,7 +331,13 @@ void OciSession::callProcedure(const QString &name, const QVariantList &args)
                               ? QStringLiteral("BEGIN %1; END;").arg(procedure)
                               : QStringLiteral("BEGIN %1(%2); END;")
                                     .arg(procedure, placeholders.join(QLatin1String(", ")));
-    execute(block, positional(args));
+    onConnection([&](const Connection &connection) {
+        Statement statement(connection, block);
+        statement.bind(positional(args));
+        statement.execute(autoCommit());
+        for (int i = 0; i < args.size(); ++i)
+            args[i] = statement.boundNumber(i, args[i]);
+    });
 }
 
 void OciSession::commit()

@@ -252,6 +252,14 @@ void Statement::bind(const BindList &binds)
     }
 }
 
+QVariant Statement::boundNumber(int index, const QVariant &given) const
+{
+    if (index < 0 || index >= int(m_binds.size()) || m_binds[index].type != SQLT_INT)
+        return given;
+    const BindBuffer &b = m_binds[index];
+    return b.indicator == OCI_IND_NULL ? QVariant() : QVariant(qlonglong(b.integer));
+}
+
 void Statement::execute(bool commitOnSuccess)
 {
     const ClientFunctions &c = *m_connection.client;

@@ -36,6 +36,9 @@ public:
     // when it succeeds, as the console expects of every statement it sends.
     // A statement that is not a query is committed with its execution when commitOnSuccess.
     void execute(bool commitOnSuccess);
+    // A number bind after execute: PL/SQL writes its OUT values back into the bind buffers.
+    // Other binds keep the value they went in with.
+    QVariant boundNumber(int index, const QVariant &given) const;
     // Describes the open query's columns and reads all of its rows.
     ResultSet fetchAll();
 

@@ -2,8 +2,9 @@
 
 #include "core/DialogForm.h"
 #include "core/QvConf.h"
-#include "listforms/CommentPage.h"
-#include "listforms/SqlEditForm.h"
+#include "CommentPage.h"
+#include "SqlEditForm.h"
+#include "VSTUtils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -11,7 +12,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace Security {
+namespace ListForms {
 
 namespace {
 const QString ShowCommentName = QStringLiteral("ShowComment");
@@ -72,6 +73,17 @@ void TCommentTab::Check()
             QStringLiteral("Не указан запрос для комментария. Вывод информации будет отключён."));
         turnOff();
     }
+    if (m_show->isChecked() && m_bindValue) {
+        for (const QString &name : SqlBindNames(m_sql)) {
+            QVariant value;
+            if (!m_bindValue(name, value)) {
+                Core::ShowError(QStringLiteral("Не найдено поле для переменной ") + name +
+                                QStringLiteral(".\r\n\r\nВывод информации будет отключён."));
+                turnOff();
+                break;
+            }
+        }
+    }
     if (!m_show->isChecked())
         m_viewer->clear();
 }
@@ -82,7 +94,7 @@ void TCommentTab::Load(const QString &objectName)
     if (!m_show->isChecked())
         return;
     QStringList pages;
-    if (!ListForms::CommentPages(m_sql, objectName, pages)) {
+    if (!CommentPages(m_sql, objectName, pages, m_bindValue)) {
         turnOff();
         return;
     }
@@ -94,11 +106,11 @@ void TCommentTab::Load(const QString &objectName)
 void TCommentTab::actEditQueryExecute()
 {
     QString sql = m_sql;
-    if (!ListForms::EditSQLText(sql, false))
+    if (!EditSQLText(sql, false))
         return;
     m_sql = sql;
     Check();
     emit edited();
 }
 
-} // namespace Security
+} // namespace ListForms
