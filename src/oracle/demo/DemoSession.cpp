@@ -362,7 +362,9 @@ Security::LogonResult DemoSession::externalLogon(const ConnectParams &params)
     const bool allowed = !setting.step() || setting.textValue(0).toUpper() != QLatin1String("FALSE");
     if (params.mode == ConnectMode::Normal || !allowed)
         throw oraError(1017);
-    return {0, QStringLiteral("SYS"), {}};
+    Security::LogonResult sys;
+    sys.userName = QStringLiteral("SYS");
+    return sys;
 }
 
 // A refused logon leaves its record when logons are audited, under a session id of its own.
