@@ -4,11 +4,14 @@
 #include "core/MainForm.h"
 #include "core/QvConf.h"
 #include "diagnostics/AWRForm.h"
+#include "core/Russian.h"
 #include "listforms/BaseForm.h"
 #include "listforms/ProfiliForm.h"
+#include "memory/InitParamsForm.h"
 #include "monitoring/SessionsForm.h"
 #include "security/SecUsersForm.h"
 #include "oracle/Session.h"
+#include "scheduler/JobsForm.h"
 #include "storage/StorTSForm.h"
 
 #include <QApplication>
@@ -20,6 +23,8 @@ int main(int argc, char *argv[])
     Oracle::pinLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quvan for Oracle"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Quvan for Oracle"));
+    Core::InstallRussian(app);
 
     Core::TMainDM dataModule(QCoreApplication::applicationDirPath());
     // A missing or unreadable local database has been reported in the error box.
@@ -38,10 +43,12 @@ int main(int argc, char *argv[])
     ListForms::RegisterPlainLists(*mainForm);
     ListForms::RegisterProfiliForm(*mainForm);
     Monitoring::RegisterMonitoringForms(*mainForm);
+    Scheduler::RegisterSchedulerForms(*mainForm);
     Security::RegisterSecurityForms(*mainForm);
     Storage::RegisterStorageForms(*mainForm);
     Audit::RegisterAuditForms(*mainForm);
     Diagnostics::RegisterDiagnosticsForms(*mainForm);
+    Memory::RegisterMemoryForms(*mainForm);
     // Without a connection there is nothing to administer: the dialog was cancelled or every
     // attempt failed, and the reason has been shown.
     if (!mainForm->Start(app.arguments().mid(1)))

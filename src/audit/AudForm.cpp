@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
+#include <QStyle>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -86,8 +87,10 @@ TAudForm::TAudForm(QWidget *parent)
 {
     setWindowTitle(Caption);
     setAttribute(Qt::WA_DeleteOnClose);
+    m_actRefresh->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
     m_actRefresh->setToolTip(QStringLiteral("Обновить"));
     m_actRefresh->setShortcut(QKeySequence::Refresh);
+    m_actRefresh->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     m_actTruncate->setEnabled(false);
     connect(m_actRefresh, &QAction::triggered, this, &TAudForm::actRefreshExecute);
     connect(m_actInitParams, &QAction::triggered, this, &TAudForm::actInitParamsExecute);
@@ -183,8 +186,7 @@ void TAudForm::actRefreshExecute()
     m_tree->resizeColumnToContents(0);
     m_tree->resizeColumnToContents(1);
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
 }
 
 void TAudForm::actInitParamsExecute()

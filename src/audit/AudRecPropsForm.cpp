@@ -92,6 +92,9 @@ TAudRecPropsForm::TAudRecPropsForm(qint64 sessionId, qint64 entryId, QWidget *pa
     }
     for (int i = 0; i < SlotCount; ++i) {
         auto *label = new QLabel(general);
+        // Captions come with the record: room for the longest of them.
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(
+            QStringLiteral("Логических чтений:")));
         auto *value = valueLabel(general);
         actionForm->addRow(label, value);
         m_slots << qMakePair(label, value);

@@ -58,21 +58,9 @@ QLabel *makeLabel(const QString &text, QWidget *buddy, QWidget *parent)
     return label;
 }
 
-Oracle::ConnectMode modeOfIndex(int index)
-{
-    switch (index) {
-    case 1:
-        return Oracle::ConnectMode::SysDba;
-    case 2:
-        return Oracle::ConnectMode::SysOper;
-    default:
-        return Oracle::ConnectMode::Normal;
-    }
-}
-
 QString profileText(const char *name)
 {
-    return TQvConf::ToText(ConfStore->GetValue(QStringLiteral("Connect"), QLatin1String(name)));
+    return ConfStore->ConnectText(QLatin1String(name));
 }
 
 // The server refuses an expired password until it is changed during a logon; the change is made
@@ -113,7 +101,7 @@ Oracle::ConnectParams MainConnection::params() const
 
 void MainConnection::connect(const Oracle::ConnectParams &params)
 {
-    MainDM->ConnectMain(params);
+    MainDM->ConnectMain(params, m_afterLogon);
 }
 
 void MainConnection::disconnect()
@@ -128,6 +116,11 @@ bool MainConnection::isConnected() const
     return session && session->isConnected();
 }
 
+quint64 MainConnection::logonCount() const
+{
+    return MainDM->LogonCount();
+}
+
 Oracle::ConnectParams SessionConnection::params() const
 {
     return m_params;
@@ -135,15 +128,23 @@ Oracle::ConnectParams SessionConnection::params() const
 
 void SessionConnection::connect(const Oracle::ConnectParams &params)
 {
+    std::unique_ptr<Oracle::Session> session = Oracle::createSession(params.server);
+    session->connect(params);
+    disconnect();
+    m_session = std::move(session);
     m_params = params;
-    m_session = Oracle::createSession(params.server);
-    m_session->connect(params);
+    ++m_logons;
 }
 
 void SessionConnection::disconnect()
 {
-    if (m_session)
+    if (!m_session)
+        return;
+    try {
         m_session->disconnect();
+    } catch (const Oracle::OracleError &) {
+        // A session the server has already ended has nothing left to end.
+    }
 }
 
 bool SessionConnection::isConnected() const
@@ -263,13 +264,11 @@ void TConnForm::sourceChoiceChanged()
 bool TConnForm::FillProfiles()
 {
     m_profile->clear();
-    Local::Statement query = MainDM->ucConf().prepare(
-        QStringLiteral("SELECT Name, DisplayName FROM Profiles ORDER BY PIndex"));
     int selected = -1;
-    while (query.step()) {
-        const QString name = query.textValue(0);
-        m_profile->addItem(IfEmpty(query.textValue(1), name), name);
-        if (selected < 0 && name.compare(ConfStore->ProfileName(), Qt::CaseInsensitive) == 0)
+    const QString current = ConfStore->ProfileName();
+    for (const ProfileEntry &profile : ConfStore->ProfileList()) {
+        m_profile->addItem(profile.Caption, profile.Name);
+        if (selected < 0 && profile.Name.compare(current, Qt::CaseInsensitive) == 0)
             selected = m_profile->count() - 1;
     }
     m_profile->setCurrentIndex(selected);
@@ -296,13 +295,9 @@ void TConnForm::FillFromProfile()
     } else {
         m_database->setEditText(profileText("Database"));
     }
-    const QString mode = profileText("Mode");
-    if (mode.isEmpty() || mode.compare(QLatin1String("NORMAL"), Qt::CaseInsensitive) == 0)
-        m_mode->setCurrentIndex(0);
-    else if (mode.compare(QLatin1String("SYSDBA"), Qt::CaseInsensitive) == 0)
-        m_mode->setCurrentIndex(1);
-    else if (mode.compare(QLatin1String("SYSOPER"), Qt::CaseInsensitive) == 0)
-        m_mode->setCurrentIndex(2);
+    // The mode list's items stand in the order of the modes; another text leaves the selection.
+    if (const std::optional<Oracle::ConnectMode> mode = ConnectModeOfName(profileText("Mode")))
+        m_mode->setCurrentIndex(int(*mode));
     ChangeValue(false);
     m_savePass->setChecked(TQvConf::ToBool(profileText("SavePass")));
     chkDirectClick();
@@ -485,14 +480,20 @@ void TConnForm::finishLayout(double widthPerHeight)
     setFixedSize(clientWidth + 2 * BorderWidth, formHeight);
 }
 
+QString DirectServerText(const QString &host, const QString &port, bool bySid,
+                         const QString &name)
+{
+    const QString kind = bySid ? QStringLiteral(":SID=") : QStringLiteral(":SN=");
+    return host + QLatin1Char(':') + port + kind + name;
+}
+
 QString TConnForm::ServerText() const
 {
     if (!m_direct->isChecked())
         return m_database->currentText();
-    const QString host = m_server->text() + QLatin1Char(':') + QString::number(m_port->value());
-    if (m_bySid->isChecked())
-        return host + QStringLiteral(":SID=") + m_sid->text();
-    return host + QStringLiteral(":SN=") + m_service->text();
+    return DirectServerText(m_server->text(), QString::number(m_port->value()),
+                            m_bySid->isChecked(),
+                            m_bySid->isChecked() ? m_sid->text() : m_service->text());
 }
 
 Oracle::ConnectParams TConnForm::ConnectParams() const
@@ -502,7 +503,7 @@ Oracle::ConnectParams TConnForm::ConnectParams() const
     params.password = m_password->text();
     params.server = ServerText();
     params.direct = m_direct->isChecked();
-    params.mode = modeOfIndex(m_mode->currentIndex());
+    params.mode = Oracle::ConnectMode(std::clamp(m_mode->currentIndex(), 0, 2));
     return params;
 }
 
@@ -523,17 +524,18 @@ bool ConnectDialog(OracleConnection &connection)
         const Oracle::ConnectParams params = form.ConnectParams();
         MainDM->SavePassword = form.chkSavePass()->isChecked();
         // A step after the logon itself may fail; it is reported and the connection stays open.
+        const quint64 logons = connection.logonCount();
         try {
             connection.connect(params);
         } catch (const Oracle::OracleError &e) {
             ShowError(e.text());
-            if (e.code() == 28001 && !connection.isConnected() &&
+            if (e.code() == 28001 && connection.logonCount() == logons &&
                 !renewExpiredPassword(form, params))
                 break;
         } catch (const std::exception &e) {
             ShowError(QString::fromUtf8(e.what()));
         }
-        connected = connection.isConnected();
+        connected = connection.logonCount() != logons && connection.isConnected();
     }
     return connected;
 }
@@ -553,12 +555,13 @@ bool PasswordDialog(OracleConnection &connection)
         params.password = form.ePassword()->text();
         // The data module's save-password choice belongs to the main connection: a job owner's
         // logon must not clear the profile's saved password at the next reconnect.
+        const quint64 logons = connection.logonCount();
         try {
             connection.connect(params);
         } catch (const Oracle::OracleError &e) {
             ShowError(e.text());
         }
-        connected = connection.isConnected();
+        connected = connection.logonCount() != logons && connection.isConnected();
     }
     return connected;
 }

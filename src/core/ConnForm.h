@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -23,10 +24,13 @@ public:
     virtual ~OracleConnection() = default;
     // The settings of the last logon (empty before the first).
     virtual Oracle::ConnectParams params() const = 0;
-    // Logs on with new settings, replacing any session open now; throws Oracle::OracleError.
+    // Logs on with new settings; once the logon succeeded, the new session replaces the one
+    // open now, which a failed logon leaves in use. Throws Oracle::OracleError.
     virtual void connect(const Oracle::ConnectParams &params) = 0;
     virtual void disconnect() = 0;
     virtual bool isConnected() const = 0;
+    // How many logons succeeded: tells a caller whether its attempt logged on.
+    virtual quint64 logonCount() const = 0;
 };
 
 // The data module's main connection; a logon runs the data module's after-connect steps.
@@ -37,6 +41,12 @@ public:
     void connect(const Oracle::ConnectParams &params) override;
     void disconnect() override;
     bool isConnected() const override;
+    quint64 logonCount() const override;
+    // Runs after each successful logon, before the after-connect steps load its profile.
+    void setAfterLogon(const std::function<void()> &afterLogon) { m_afterLogon = afterLogon; }
+
+private:
+    std::function<void()> m_afterLogon;
 };
 
 // A connection a form owns (the job forms log on as a job's owner). Its settings are given
@@ -53,10 +63,12 @@ public:
     void connect(const Oracle::ConnectParams &params) override;
     void disconnect() override;
     bool isConnected() const override;
+    quint64 logonCount() const override { return m_logons; }
 
 private:
     std::unique_ptr<Oracle::Session> &m_session;
     Oracle::ConnectParams m_params;
+    quint64 m_logons = 0;
 };
 
 // The TNS alias box; it asks for its list the first time it drops down.
@@ -159,6 +171,9 @@ private:
     QPushButton *m_ok;
     QPushButton *m_cancel;
 };
+
+// The server text of a direct connection: host:port:SID=name, or host:port:SN=name by service.
+QString DirectServerText(const QString &host, const QString &port, bool bySid, const QString &name);
 
 // Runs the connection dialog on the connection: up to six attempts; an expired password is
 // changed on the way. True when this call connected it.

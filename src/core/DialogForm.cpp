@@ -52,12 +52,16 @@ QPushButton *makeButton(const QString &text, int result, TDialogForm *dialog, QW
 }
 
 // Server messages come with line breaks, which the HTML label would otherwise run together.
-QString labelHtml(const QString &message)
+// A text shown as it is keeps its runs of blanks too.
+QString labelHtml(const QString &message, TDialogForm::Kind kind)
 {
-    QString html = message;
+    QString html = kind == TDialogForm::Kind::Question ? message : message.toHtmlEscaped();
     html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
     html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
-    return html;
+    if (kind == TDialogForm::Kind::Question)
+        return html;
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + html +
+           QStringLiteral("</span>");
 }
 
 int runBox(TDialogForm::Kind kind, const QString &message)
@@ -85,7 +89,7 @@ TDialogForm::TDialogForm(Kind kind, const QString &message, QWidget *parent)
     m_label->setObjectName(QStringLiteral("lMsg"));
     m_label->setTextFormat(Qt::RichText);
     m_label->setFont(QToolTip::font());
-    m_label->setText(labelHtml(message));
+    m_label->setText(labelHtml(message, kind));
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_yes = makeButton(QStringLiteral("Да"), ResultYes, this, m_client);
@@ -161,6 +165,16 @@ void ShowInfo(const QString &message)
 int AskYesNo(const QString &question)
 {
     return runBox(TDialogForm::Kind::Question, question);
+}
+
+QString RedName(const QString &text)
+{
+    return QStringLiteral("<font color=red>") + EscapedText(text) + QStringLiteral("</font>");
+}
+
+QString EscapedText(const QString &text)
+{
+    return text.toHtmlEscaped();
 }
 
 } // namespace Core

@@ -18,6 +18,7 @@ public:
     // Modal results: "Да" 6, "Нет" 7, "Закрыть" 1; closed any other way 2.
     enum Result { ResultClose = 1, ResultCancel = 2, ResultYes = 6, ResultNo = 7 };
 
+    // A question's text is the label's HTML subset; the other kinds show their text as it is.
     TDialogForm(Kind kind, const QString &message, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
@@ -44,11 +45,17 @@ private:
     QPushButton *m_close;
 };
 
-// The text may carry the label's HTML subset ("<font color=red>...</font>").
+// The text is shown as it is: server messages and names hold "<" and "&" of their own.
 void ShowError(const QString &message);
 void ShowWarning(const QString &message);
 void ShowInfo(const QString &message);
-// 6 for "Да", 7 for "Нет", 2 when the window was closed otherwise; anything but 6 means no.
+// The question is the label's HTML subset: every name or value put into it goes through RedName
+// or EscapedText. 6 for "Да", 7 for "Нет", 2 when the window was closed otherwise; anything but 6
+// means no.
 int AskYesNo(const QString &question);
+// A name or value as a question shows it: "<font color=red>" + the escaped text + "</font>".
+QString RedName(const QString &text);
+// A text of the server or the user as plain text inside the label's HTML.
+QString EscapedText(const QString &text);
 
 } // namespace Core

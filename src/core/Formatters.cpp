@@ -1,5 +1,6 @@
 #include "Formatters.h"
 
+#include <QDateTime>
 #include <QLocale>
 #include <QRandomGenerator>
 
@@ -166,6 +167,40 @@ QString ConnectModeToModeName(const QString &connectMode)
     if (connectMode.compare(QLatin1String("cmSysOper"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("SYSOPER");
     return QString();
+}
+
+QString ConnectModeOption(Oracle::ConnectMode mode)
+{
+    switch (mode) {
+    case Oracle::ConnectMode::SysDba:
+        return QStringLiteral("cmSysDBA");
+    case Oracle::ConnectMode::SysOper:
+        return QStringLiteral("cmSysOper");
+    case Oracle::ConnectMode::Normal:
+        break;
+    }
+    return QStringLiteral("cmNormal");
+}
+
+std::optional<Oracle::ConnectMode> ConnectModeOfOption(const QString &option)
+{
+    for (Oracle::ConnectMode mode :
+         {Oracle::ConnectMode::Normal, Oracle::ConnectMode::SysDba, Oracle::ConnectMode::SysOper}) {
+        if (option.compare(ConnectModeOption(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return std::nullopt;
+}
+
+std::optional<Oracle::ConnectMode> ConnectModeOfName(const QString &modeName)
+{
+    return ConnectModeOfOption(ModeNameToConnectMode(modeName));
+}
+
+QString UpdateTimeText()
+{
+    return QStringLiteral("Обновление: ") +
+           QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
 }
 
 DaysTime SplitSeconds(quint32 seconds)

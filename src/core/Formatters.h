@@ -1,7 +1,11 @@
 #pragma once
 
+#include "oracle/Session.h"
+
 #include <QString>
 #include <QVariant>
+
+#include <optional>
 
 // Display formats of durations and sizes, the K/M/G notation of SQL size clauses, connect-mode
 // names, and small text helpers shared by every form.
@@ -30,6 +34,12 @@ inline qint64 UnitsToBytes(int steps, int value)
 // "cmSysOper"); an unknown text gives the empty text.
 QString ModeNameToConnectMode(const QString &modeName);
 QString ConnectModeToModeName(const QString &connectMode);
+// The option text of a connect mode, and the mode of an option text (none for another text).
+QString ConnectModeOption(Oracle::ConnectMode mode);
+std::optional<Oracle::ConnectMode> ConnectModeOfOption(const QString &option);
+// The mode of a mode name as profiles and connect strings hold it (empty or "NORMAL", "SYSDBA",
+// "SYSOPER" in any case); none for another text.
+std::optional<Oracle::ConnectMode> ConnectModeOfName(const QString &modeName);
 
 struct DaysTime
 {
@@ -41,6 +51,10 @@ struct DaysTime
 DaysTime SplitSeconds(quint32 seconds);
 // 64-bit, so that every day count a 16-bit field holds comes back whole.
 qint64 JoinSeconds(quint16 days, quint16 hours, quint16 minutes, quint16 seconds);
+
+// "Обновление: " and the current date and time in the short format: the status line of a list
+// or a properties form after each load.
+QString UpdateTimeText();
 
 // Trims blanks and control characters (everything up to the space) at both ends.
 QString TrimBlanks(const QString &text);

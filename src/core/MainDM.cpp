@@ -55,7 +55,7 @@ bool TMainDM::DataModuleCreate()
         return false;
     } catch (const Local::SqliteError &e) {
         ShowError(openFileError(QLatin1String(Local::CatalogFileName)) + QStringLiteral(": ") +
-                  e.message());
+                  e.text());
         return false;
     }
 
@@ -99,12 +99,6 @@ QString TMainDM::DecryptPassword(const QString &cipherText)
                                 "с другим ключом или повреждён. Введите пароль заново."),
                  true);
     return QString();
-}
-
-Oracle::Session &TMainDM::NewMainSession(const QString &server)
-{
-    m_main = Oracle::createSession(server);
-    return *m_main;
 }
 
 } // namespace Core

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 
 namespace Core {
@@ -51,11 +52,10 @@ public:
     // A value that does not decrypt gives the empty text and a warning in the operation log.
     QString DecryptPassword(const QString &cipherText);
 
-    // The session on the administered instance; null before the first connection attempt.
+    // The session on the administered instance; null before the first successful logon.
     Oracle::Session *ucMain() const { return m_main.get(); }
-    // Replaces the session by a new, unconnected one of the backend that serves the server text
-    // (the demo instance or the Oracle client).
-    Oracle::Session &NewMainSession(const QString &server);
+    // How many logons have replaced ucMain: a caller tells by it whether its attempt logged on.
+    quint64 LogonCount() const { return m_logonCount; }
 
     // State of the last connection (kept while disconnected).
     qint32 ServerVersion = 0;
@@ -97,6 +97,10 @@ public:
     // procedure; result receives the function's return value (a CLOB as text).
     bool ExecFuncParams(const QString &name, const QVariantList &values, QVariant &result);
 
+    // Logs a statement that failed outside the runners (a list's query): the statement stamped,
+    // the message after it. Showing the error is the caller's.
+    void LogFailure(const QString &sql, const Oracle::OracleError &error);
+
     // One log line of a statement: line feeds dropped, carriage returns as spaces, runs of
     // spaces shrunk to one.
     static QString FlattenSQL(const QString &sql);
@@ -122,13 +126,15 @@ public:
     QString DirectOption() const { return m_directOption; }
     QString ConnectModeOption() const { return m_connectModeOption; }
 
-    // Connects ucMain with a new session of the backend that serves params.server, with the
-    // options taken from params, then runs the after-connect steps. A server error (or any
-    // other failure of those steps) reaches the caller.
-    void ConnectMain(const Oracle::ConnectParams &params);
+    // Logs a new session of the backend that serves params.server on, with the options taken
+    // from params; once it is on, it replaces ucMain (whose session ends), afterLogon runs and
+    // then the after-connect steps. A failed logon leaves ucMain as it was. A server error (or
+    // any other failure of those steps) reaches the caller.
+    void ConnectMain(const Oracle::ConnectParams &params,
+                     const std::function<void()> &afterLogon = {});
     // "USER/PASSWORD@SERVER" optionally followed by " AS SYSDBA" or " AS SYSOPER", as the
     // command line gives it. Without user name, password or server nothing is tried; a failure
-    // is shown in the error box. Answers whether ucMain is connected.
+    // is shown in the error box. Answers whether this attempt logged on.
     // A command-line connect string as ConnectByString takes it: in upper case, except the
     // password, whose case servers from release 11 on compare.
     static QString CommandLineConnectString(const QString &argument);
@@ -151,7 +157,8 @@ private:
     bool callProcedure(const QString &name, const QVariantList &values, QVariantList *returned);
     QVariant parameterValue(const QString &sql, const QString &name, bool *found);
     QString joinedSqlText(const QString &sql, const QVariantList &values);
-    void connectMain(const Oracle::ConnectParams &params);
+    void connectMain(const Oracle::ConnectParams &params, const QString &directOption,
+                     const std::function<void()> &afterLogon);
     void storeConnectionInProfile(const Oracle::ConnectParams &params, const QString &modeName);
 
     QString m_programDir;
@@ -162,6 +169,7 @@ private:
     Local::SqliteDb m_conf;
     OperationLog m_log;
     std::unique_ptr<Oracle::Session> m_main;
+    quint64 m_logonCount = 0;
     QString m_directOption;
     QString m_connectModeOption;
     MainWindowLink *m_mainWindow = nullptr;

@@ -18,30 +18,6 @@ constexpr qint32 fallbackVersionNumber = 1102000000;
 // Release 9 and later may run from a server parameter file.
 constexpr qint32 lastVersionBeforeRelease9 = 899999999;
 
-QString connectModeOption(Oracle::ConnectMode mode)
-{
-    switch (mode) {
-    case Oracle::ConnectMode::SysDba:
-        return QStringLiteral("cmSysDBA");
-    case Oracle::ConnectMode::SysOper:
-        return QStringLiteral("cmSysOper");
-    case Oracle::ConnectMode::Normal:
-        break;
-    }
-    return QStringLiteral("cmNormal");
-}
-
-std::optional<Oracle::ConnectMode> connectModeOf(const QString &option)
-{
-    if (option == QLatin1String("cmNormal"))
-        return Oracle::ConnectMode::Normal;
-    if (option == QLatin1String("cmSysDBA"))
-        return Oracle::ConnectMode::SysDba;
-    if (option == QLatin1String("cmSysOper"))
-        return Oracle::ConnectMode::SysOper;
-    return std::nullopt;
-}
-
 QString booleanText(bool value)
 {
     return value ? QStringLiteral("True") : QStringLiteral("False");
@@ -58,18 +34,39 @@ qint32 TMainDM::VersionNumber(const QString &versionText)
     return ok ? number : fallbackVersionNumber;
 }
 
-void TMainDM::ConnectMain(const Oracle::ConnectParams &params)
+void TMainDM::ConnectMain(const Oracle::ConnectParams &params,
+                          const std::function<void()> &afterLogon)
 {
-    m_directOption = booleanText(params.direct);
-    connectMain(params);
+    connectMain(params, booleanText(params.direct), afterLogon);
 }
 
-void TMainDM::connectMain(const Oracle::ConnectParams &params)
+void TMainDM::connectMain(const Oracle::ConnectParams &params, const QString &directOption,
+                          const std::function<void()> &afterLogon)
 {
-    m_connectModeOption = connectModeOption(params.mode);
-    Oracle::Session &session = NewMainSession(params.server);
-    session.connect(params);
+    // The session in use stays until the new one has logged on: a wrong password must not
+    // leave the console without its connection.
+    std::unique_ptr<Oracle::Session> session = Oracle::createSession(params.server);
+    session->connect(params);
+    if (m_main) {
+        try {
+            m_main->disconnect();
+        } catch (const Oracle::OracleError &) {
+            // A session the server has already ended has nothing left to end.
+        }
+    }
+    m_main = std::move(session);
+    ++m_logonCount;
+    m_directOption = directOption;
+    m_connectModeOption = Core::ConnectModeOption(params.mode);
+    if (afterLogon)
+        afterLogon();
     ucMainAfterConnect();
+    // A logon in the password's grace period: the server's warning, logged and shown once.
+    const QString warning = m_main->logonWarning();
+    if (!warning.isEmpty()) {
+        m_log.AddLog(warning, false);
+        ShowWarning(warning);
+    }
 }
 
 QString TMainDM::CommandLineConnectString(const QString &argument)
@@ -104,7 +101,7 @@ bool TMainDM::ConnectByString(const QString &text)
     const QString modeText = as >= 0 ? text.mid(as + 4).trimmed() : QString();
     // A mode other than the privileged ones (or NORMAL) is a typing error, not a request for a
     // normal logon: nothing is tried, as with a missing part.
-    const std::optional<Oracle::ConnectMode> mode = connectModeOf(ModeNameToConnectMode(modeText));
+    const std::optional<Oracle::ConnectMode> mode = ConnectModeOfName(modeText);
     if (params.userName.isEmpty() || params.password.isEmpty() || params.server.isEmpty() || !mode)
         return false;
     params.mode = *mode;
@@ -112,16 +109,15 @@ bool TMainDM::ConnectByString(const QString &text)
     params.direct = m_directOption == QLatin1String("True");
 
     SavePassword = false;
+    const quint64 logons = m_logonCount;
     try {
-        connectMain(params);
+        connectMain(params, m_directOption, {});
     } catch (const Oracle::OracleError &error) {
         ShowError(error.text());
-        return false;
     } catch (const std::exception &error) {
         ShowError(QString::fromUtf8(error.what()));
-        return false;
     }
-    return m_main && m_main->isConnected();
+    return m_logonCount != logons;
 }
 
 void TMainDM::ucMainAfterConnect()

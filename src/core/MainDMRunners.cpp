@@ -29,6 +29,41 @@ QString logLineOf(const QString &sql)
     return Sql::maskSecrets(TMainDM::FlattenSQL(sql));
 }
 
+bool isOneLineBlock(const QString &line)
+{
+    return line.startsWith(QLatin1String("BEGIN "), Qt::CaseInsensitive) ||
+           line.startsWith(QLatin1String("DECLARE "), Qt::CaseInsensitive);
+}
+
+enum class ScriptComment {
+    None,   // the line is (part of) a statement
+    Whole,  // the line is a comment, or ends the comment block it is in
+    Open,   // the line opens or continues a comment block that goes on
+};
+
+// What a script line is between statements: "-- ...", "REM ..." (or REMARK) and "/* ... */"
+// blocks, which may run over several lines, are comments.
+ScriptComment commentOf(const QString &line, bool insideComment)
+{
+    const QString text = TrimBlanks(line);
+    if (insideComment || text.startsWith(QLatin1String("/*"))) {
+        const qsizetype end = text.indexOf(QLatin1String("*/"), insideComment ? 0 : 2);
+        if (end < 0)
+            return ScriptComment::Open;
+        // Text after the block's end would be a statement on the same line.
+        return TrimBlanks(text.mid(end + 2)).isEmpty() ? ScriptComment::Whole
+                                                       : ScriptComment::None;
+    }
+    if (text.startsWith(QLatin1String("--")))
+        return ScriptComment::Whole;
+    qsizetype wordEnd = 0;
+    while (wordEnd < text.size() && !text[wordEnd].isSpace())
+        ++wordEnd;
+    const QString word = text.left(wordEnd).toUpper();
+    return word == QLatin1String("REM") || word == QLatin1String("REMARK") ? ScriptComment::Whole
+                                                                          : ScriptComment::None;
+}
+
 bool isTerminator(const QString &line)
 {
     return line == QLatin1String("/") || line.endsWith(QLatin1Char(';'));
@@ -48,6 +83,12 @@ void TMainDM::reportFailure(const QString &logText, const Oracle::OracleError &e
 {
     ShowError(error.text());
     m_log.AddLog(logText, true);
+    m_log.AddLog(error.text(), false);
+}
+
+void TMainDM::LogFailure(const QString &sql, const Oracle::OracleError &error)
+{
+    m_log.AddLog(logLineOf(sql), true);
     m_log.AddLog(error.text(), false);
 }
 
@@ -131,18 +172,25 @@ void TMainDM::ExecScript(const QStringList &lines, int &failures, bool stopOnFir
     failures = 0;
     int terminatorNumber = 1;
     bool insideBlock = false;
+    bool insideComment = false;
     QString collected;
     for (const QString &line : lines) {
+        // Between statements a line of nothing but a comment is skipped, as SQL*Plus does.
+        if (!insideBlock && TrimBlanks(collected).isEmpty()) {
+            const ScriptComment comment = commentOf(line, insideComment);
+            insideComment = comment == ScriptComment::Open;
+            if (comment != ScriptComment::None)
+                continue;
+        }
         if (insideBlock || !isTerminator(line)) {
             collected += line + QLatin1String("\r\n");
         } else {
             QString statement;
             // Blank lines alone are not a statement: sending them would fail on the server and
-            // swallow the one-line statement that follows.
+            // swallow the one-line statement that follows. A one-line PL/SQL block keeps the
+            // semicolon that ends it.
             if (TrimBlanks(collected).isEmpty()) {
-                statement = line.startsWith(QLatin1String("BEGIN "), Qt::CaseInsensitive)
-                                ? line
-                                : line.chopped(1);
+                statement = isOneLineBlock(line) ? line : line.chopped(1);
             } else {
                 statement = collected;
             }
@@ -155,7 +203,7 @@ void TMainDM::ExecScript(const QStringList &lines, int &failures, bool stopOnFir
             ++terminatorNumber;
             collected.clear();
         }
-        if (line == QLatin1String("BEGIN"))
+        if (line == QLatin1String("BEGIN") || line == QLatin1String("DECLARE"))
             insideBlock = true;
         else if (line == QLatin1String("END;"))
             insideBlock = false;

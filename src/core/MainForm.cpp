@@ -40,9 +40,9 @@ namespace Core {
 
 TMainForm *MainForm = nullptr;
 
-namespace {
-
 const QString WindowCaption = QStringLiteral("Quvinta for Oracle");
+
+namespace {
 
 QString windowStateName(Qt::WindowStates state)
 {
@@ -112,6 +112,11 @@ TMainForm::~TMainForm()
         ConfStore->SetWindowHost(nullptr);
     if (MainForm == this)
         MainForm = nullptr;
+}
+
+QString TMainForm::ApplicationTitle()
+{
+    return QGuiApplication::applicationDisplayName();
 }
 
 bool TMainForm::Start(const QStringList &arguments)

@@ -74,6 +74,7 @@ public:
     // that fails) the connection dialog; then the profile's skin. False without a connection.
     bool Start(const QStringList &arguments);
 
+    // A command is enabled once its subsystem installs its opener (and the server offers it).
     void SetOpener(const QString &commandName, const FormOpener &opener);
     QAction *Command(const QString &commandName) const;
     // Selects the navigator entry with the number and runs its command.
@@ -131,7 +132,8 @@ public:
 
     // Applies a skin by name: a Qt style, or a style sheet of the Skins folder.
     void SetSkin(const QString &name);
-    QString ApplicationTitle() const { return m_applicationTitle; }
+    // The application's display name: "Quvan for Oracle" until the first connection.
+    static QString ApplicationTitle();
 
     QTreeWidget *vstNav() const { return m_nav; }
     QTreeWidget *vstFavorites() const { return m_favorites; }
@@ -165,14 +167,18 @@ private:
     void buildStartMenu();
     void buildSkinsMenu();
     void runCommand(const NavCommand &command);
+    // Enables the commands that have an opener and that the server offers; the navigator and
+    // favourites entries of the others are grey.
+    void updateCommandStates();
     void navClicked(QTreeWidget *tree, QTreeWidgetItem *item);
     void writeFavorites();
     void moveFavorite(int offset);
     void selectProfileItem(const QString &profileName);
     // Logs the main connection on with the current profile's values and the password given.
-    void connectFromProfile(const QString &password);
-    // Ends the main connection and logs on with params; a failure is shown.
-    void logOnAgain(const Oracle::ConnectParams &params);
+    bool connectFromProfile(const QString &password);
+    // Logs the main connection on with params, the session in use ending once the new one is
+    // on; a failure is shown and leaves the session in use. Whether it logged on.
+    bool logOnAgain(const Oracle::ConnectParams &params);
     void closeTabForm(int index);
     void afterTabsChanged();
     void placeWindow(WindowPlacement command);
@@ -186,7 +192,6 @@ private:
     QHash<QString, FormOpener> m_openers;
     QVector<StartForm> m_startForms;
     bool m_startFormPending = true;
-    QString m_applicationTitle;
     QString m_skinsFolder;
     bool m_extendedBorders = false;
     bool m_minimizingAnimation = false;
@@ -217,6 +222,9 @@ private:
     QSystemTrayIcon *m_tray = nullptr;
     QMenu *m_trayMenu = nullptr;
 };
+
+// The main window's own caption.
+extern const QString WindowCaption;
 
 // The main window while it exists.
 extern TMainForm *MainForm;

@@ -6,6 +6,7 @@
 #include "Pictures.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 
 namespace Core {
@@ -14,7 +15,7 @@ namespace {
 
 QString profileText(const char *name)
 {
-    return TQvConf::ToText(ConfStore->GetValue(QStringLiteral("Connect"), QLatin1String(name)));
+    return ConfStore->ConnectText(QLatin1String(name));
 }
 
 } // namespace
@@ -24,13 +25,10 @@ void TMainForm::FillProfileBox()
     const QSignalBlocker blocker(m_profileBox);
     m_profileBox->clear();
     const QString current = ConfStore->ProfileName();
-    Local::Statement query = MainDM->ucConf().prepare(
-        QStringLiteral("SELECT Name, DisplayName FROM Profiles ORDER BY PIndex"));
     int selected = -1;
-    while (query.step()) {
-        const QString name = query.textValue(0);
-        m_profileBox->addItem(SharedPicture(2), IfEmpty(query.textValue(1), name), name);
-        if (selected < 0 && name.compare(current, Qt::CaseInsensitive) == 0)
+    for (const ProfileEntry &profile : ConfStore->ProfileList()) {
+        m_profileBox->addItem(SharedPicture(2), profile.Caption, profile.Name);
+        if (selected < 0 && profile.Name.compare(current, Qt::CaseInsensitive) == 0)
             selected = m_profileBox->count() - 1;
     }
     if (selected < 0) {
@@ -49,7 +47,8 @@ QString TMainForm::ProfileCaption() const
 void TMainForm::ShowConnectedProfile(const QString &caption)
 {
     m_statusPanels.last()->setText(caption);
-    m_applicationTitle = windowTitle() + QStringLiteral(" - ") + caption;
+    // The application's title is its display name, which the task bar shows.
+    QGuiApplication::setApplicationDisplayName(WindowCaption + QStringLiteral(" - ") + caption);
 }
 
 void TMainForm::selectProfileItem(const QString &profileName)
@@ -67,10 +66,23 @@ void TMainForm::ConnectCommand()
 {
     ConfStore->SaveProfile();
     const QString current = ConfStore->ProfileName();
-    if (ConnectDialog(*m_connection)) {
+    const bool savePassword = MainDM->SavePassword;
+    // The tabs belong to the session being left: once the new logon succeeded they close and
+    // save their settings into that session's profile, before the new one's profile loads. A
+    // cancelled dialog leaves them open.
+    m_connection->setAfterLogon([this, &current] {
+        if (ConfStore->ProfileName() != current) {
+            ConfStore->SetProfileName(current);
+            ConfStore->LoadProfile();
+        }
         CloseAllTabs();
+        ConfStore->SaveProfile();
+    });
+    const bool connected = ConnectDialog(*m_connection);
+    m_connection->setAfterLogon({});
+    if (connected)
         return;
-    }
+    MainDM->SavePassword = savePassword;
     // A profile chosen in the dialog became the current one; without a new connection the
     // settings go on belonging to the profile of the connection the console still shows.
     if (ConfStore->ProfileName() != current) {
@@ -96,41 +108,33 @@ void TMainForm::ReconnectCommand()
     logOnAgain(params);
 }
 
-void TMainForm::logOnAgain(const Oracle::ConnectParams &params)
+bool TMainForm::logOnAgain(const Oracle::ConnectParams &params)
 {
+    const quint64 logons = m_connection->logonCount();
     try {
-        m_connection->disconnect();
         m_connection->connect(params);
     } catch (const Oracle::OracleError &e) {
         ShowError(e.text());
     } catch (const std::exception &e) {
         ShowError(QString::fromUtf8(e.what()));
     }
+    return m_connection->logonCount() != logons;
 }
 
-void TMainForm::connectFromProfile(const QString &password)
+bool TMainForm::connectFromProfile(const QString &password)
 {
     Oracle::ConnectParams params;
     params.userName = profileText("UserName");
     params.password = password;
     params.direct = TQvConf::ToBool(profileText("Direct"));
-    if (!params.direct) {
-        params.server = profileText("Database");
-    } else {
-        params.server = profileText("Server") + QLatin1Char(':') + profileText("Port");
-        if (profileText("Data") == QLatin1String("SID"))
-            params.server += QStringLiteral(":SID=") + profileText("SID");
-        else
-            params.server += QStringLiteral(":SN=") + profileText("SN");
-    }
-    const QString mode = ModeNameToConnectMode(profileText("Mode"));
-    if (mode == QLatin1String("cmSysDBA"))
-        params.mode = Oracle::ConnectMode::SysDba;
-    else if (mode == QLatin1String("cmSysOper"))
-        params.mode = Oracle::ConnectMode::SysOper;
+    const bool bySid = profileText("Data") == QLatin1String("SID");
+    params.server = params.direct ? DirectServerText(profileText("Server"), profileText("Port"),
+                                                     bySid, profileText(bySid ? "SID" : "SN"))
+                                  : profileText("Database");
+    params.mode = ConnectModeOfName(profileText("Mode")).value_or(Oracle::ConnectMode::Normal);
     // The profile keeps its saved password; a logon without the box checked would clear it.
     MainDM->SavePassword = TQvConf::ToBool(profileText("SavePass"));
-    logOnAgain(params);
+    return logOnAgain(params);
 }
 
 void TMainForm::cmbProfileSelect(int index)
@@ -138,8 +142,8 @@ void TMainForm::cmbProfileSelect(int index)
     const QString remembered = ConfStore->ProfileName();
     const QString caption = m_profileBox->itemText(index);
     const QString chosen = ConfStore->ProfileNameOfCaption(caption);
-    if (AskYesNo(QStringLiteral("Подключиться как <font color=red>") + caption +
-                 QStringLiteral("</font> ?")) != TDialogForm::ResultYes) {
+    if (AskYesNo(QStringLiteral("Подключиться как ") + RedName(caption) + QStringLiteral(" ?")) !=
+        TDialogForm::ResultYes) {
         selectProfileItem(remembered);
         return;
     }
@@ -152,13 +156,13 @@ void TMainForm::cmbProfileSelect(int index)
     ConfStore->SetProfileName(chosen);
     ConfStore->LoadProfile();
 
+    const bool savePassword = MainDM->SavePassword;
     const QString savedPassword = profileText("Password");
-    if (!savedPassword.isEmpty()) {
-        connectFromProfile(savedPassword);
+    if (!savedPassword.isEmpty() ? connectFromProfile(savedPassword)
+                                 : ConnectDialog(*m_connection))
         return;
-    }
-    if (ConnectDialog(*m_connection))
-        return;
+    // The session in use stays, and so do the profile it belongs to and its password choice.
+    MainDM->SavePassword = savePassword;
     ConfStore->SetProfileName(remembered);
     ConfStore->LoadProfile();
     if (!m_connection->isConnected())

@@ -24,6 +24,11 @@ namespace {
 const QString FavoritesSection = QStringLiteral("MainForm");
 const QString FavoritesName = QStringLiteral("Favorites");
 
+// Commands of lists that servers before release 10 do not have.
+const QStringList release10Only = {
+    QStringLiteral("actAlertsOutstanding"), QStringLiteral("actAlertsHistory"),
+    QStringLiteral("actAWRSnapshots"), QStringLiteral("actADDMTasks")};
+
 TNavData navData(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, Qt::UserRole).value<TNavData>() : TNavData();
@@ -164,6 +169,31 @@ QAction *TMainForm::Command(const QString &commandName) const
 void TMainForm::SetOpener(const QString &commandName, const FormOpener &opener)
 {
     m_openers.insert(commandName, opener);
+    updateCommandStates();
+}
+
+void TMainForm::updateCommandStates()
+{
+    const bool release10 = MainDM->ServerVersion > 999999999;
+    for (const NavCommand &command : navCommands()) {
+        const bool offered = release10 || !release10Only.contains(command.Name);
+        Command(command.Name)->setEnabled(offered && m_openers.contains(command.Name));
+    }
+    // Entries stay enabled, so that the entries under them are not disabled with them: a
+    // command that does nothing is grey and cannot be selected.
+    const QBrush grey = m_nav->palette().brush(QPalette::Disabled, QPalette::Text);
+    for (QTreeWidget *tree : {m_nav, m_favorites}) {
+        walk(tree, [this, &grey](QTreeWidgetItem *item) {
+            const NavCommand *command = findCommand(navData(item).Number);
+            if (!command)
+                return true;
+            const bool alive = Command(command->Name)->isEnabled();
+            item->setFlags(alive ? item->flags() | Qt::ItemIsSelectable
+                                 : item->flags() & ~Qt::ItemIsSelectable);
+            item->setForeground(0, alive ? QBrush() : grey);
+            return true;
+        });
+    }
 }
 
 void TMainForm::runCommand(const NavCommand &command)
@@ -293,6 +323,7 @@ void TMainForm::buildStartMenu()
     // The menu names the processes list as the navigator does.
     QAction *process = Command(QStringLiteral("actProcess"));
     QAction *processItem = monitoring->addAction(QStringLiteral("Процессы"));
+    processItem->setEnabled(process->isEnabled());
     connect(processItem, &QAction::triggered, process, &QAction::trigger);
     connect(process, &QAction::changed, processItem, [process, processItem] {
         processItem->setEnabled(process->isEnabled());
@@ -365,9 +396,7 @@ void TMainForm::BuildNavigator()
     Command(QStringLiteral("actSessionsBlock"))->setVisible(version > 899999999);
     for (const char *title : {"Сигналы", "Отмена", "Диагностика", "AWR", "ADDM"})
         m_startSubmenus.value(QString::fromUtf8(title))->menuAction()->setVisible(release10);
-    for (const char *name :
-         {"actAlertsOutstanding", "actAlertsHistory", "actAWRSnapshots", "actADDMTasks"})
-        Command(QString::fromLatin1(name))->setEnabled(release10);
+    updateCommandStates();
 
     if (m_startFormPending) {
         m_startFormPending = false;
@@ -410,6 +439,7 @@ void TMainForm::AddToFavorites()
             return;
     }
     m_favorites->addTopLevelItem(favoriteItem(data));
+    updateCommandStates();
     // Numbers of entries this server does not offer stay in the stored text.
     QString stored = TQvConf::ToText(ConfStore->GetValue(FavoritesSection, FavoritesName));
     if (!stored.isEmpty())

@@ -1,6 +1,7 @@
 #include "QvConf.h"
 
 #include "DialogForm.h"
+#include "Formatters.h"
 #include "MainDM.h"
 
 #include <QDir>
@@ -92,6 +93,23 @@ QString TQvConf::ProfileNameOfCaption(const QString &caption) const
     while (query.step())
         name = query.textValue(0);
     return name;
+}
+
+QVector<ProfileEntry> TQvConf::ProfileList() const
+{
+    QVector<ProfileEntry> profiles;
+    Local::Statement query = m_dm.ucConf().prepare(
+        QStringLiteral("SELECT Name, DisplayName FROM Profiles ORDER BY PIndex"));
+    while (query.step()) {
+        const QString name = query.textValue(0);
+        profiles.append({name, IfEmpty(query.textValue(1), name)});
+    }
+    return profiles;
+}
+
+QString TQvConf::ConnectText(const QString &name) const
+{
+    return ToText(GetValue(QStringLiteral("Connect"), name));
 }
 
 QVariant TQvConf::GetValue(const QString &section, const QString &name) const

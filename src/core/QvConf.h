@@ -40,6 +40,13 @@ struct WindowSettings
     bool Minimizing = false;
 };
 
+// A saved connection profile as the profile boxes list it.
+struct ProfileEntry
+{
+    QString Name;
+    QString Caption; // the display name, or the name where the profile has none
+};
+
 // Implemented by the main window, so that the store can be used and tested without one.
 class WindowSettingsHost
 {
@@ -70,6 +77,10 @@ public:
     // The Name of the profile a profile box caption shows: captions are display names, or
     // names where a profile has none.
     QString ProfileNameOfCaption(const QString &caption) const;
+    // The saved profiles in their order.
+    QVector<ProfileEntry> ProfileList() const;
+    // A connection value of the current profile (section "Connect") as text.
+    QString ConnectText(const QString &name) const;
 
     // Per-profile values. An unknown key shows the error box; the read then gives NULL (an
     // invalid QVariant) and the write is dropped.

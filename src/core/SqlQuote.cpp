@@ -84,9 +84,11 @@ QString password(const QString &typed)
 
 QString maskSecrets(const QString &statement)
 {
-    // A secret is a quoted text ("..." with "" inside) or a run of non-blank characters.
+    // A secret is a quoted text ("..." with "" inside), a stored verifier (VALUES '...') or a
+    // run of non-blank characters.
     static const QRegularExpression secret(
-        QStringLiteral(R"((\bIDENTIFIED\s+BY\s+|\bREPLACE\s+)("(?:[^"]|"")*"?|[^\s;]+))"),
+        QStringLiteral(R"((\bIDENTIFIED\s+BY\s+(?:VALUES\s+)?|\bREPLACE\s+))"
+                       R"(('(?:[^']|'')*'?|"(?:[^"]|"")*"?|[^\s;]+))"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression identified(QStringLiteral(R"(\bIDENTIFIED\s+BY\b)"),
                                                QRegularExpression::CaseInsensitiveOption);

@@ -9,6 +9,7 @@
 #include "VSTUtils.h"
 
 #include "core/DialogForm.h"
+#include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
 #include "core/MenuButton.h"
@@ -16,10 +17,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QStyle>
 #include <QToolButton>
@@ -166,6 +165,10 @@ bool TBaseForm::Init(int formId, const QString &caption, const QVariantList &pai
     m_filter = std::make_unique<TQviAppFilter>();
     try {
         AppCatalog().PrepareGrid(formId, 1, m_findFrame, m_query, *m_vst);
+        for (TChoiceMenu *choice : std::as_const(m_choices)) {
+            choice->Restore(formKey);
+            m_pairs << choice->ParamName() << choice->Pattern();
+        }
         bindPairs();
         setWindowTitle(caption);
         loadConfiguredColumns();
@@ -229,9 +232,7 @@ bool TBaseForm::fillGrid()
 bool TBaseForm::actRefreshExecute()
 {
     const bool loaded = fillGrid();
-    m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    m_updateTime->setText(Core::UpdateTimeText());
     UpdateActions();
     return loaded;
 }
@@ -276,6 +277,36 @@ void TBaseForm::actFilterExecute()
     }
     m_filterLabel->setPalette(palette);
     actRefreshExecute();
+}
+
+TChoiceMenu *TBaseForm::AddChoiceMenu(const QString &title, std::span<const TChoice> choices,
+                                      int defaultIndex, const QString &settingName,
+                                      const QString &paramName)
+{
+    if (m_choices.isEmpty())
+        m_viewMenu->addSeparator();
+    auto *choice = new TChoiceMenu(m_viewMenu->addMenu(title), choices, defaultIndex, settingName,
+                                   paramName, this);
+    connect(choice, &TChoiceMenu::chosen, this,
+            [this, choice](int index) { SelectChoice(choice, index); });
+    m_choices.append(choice);
+    return choice;
+}
+
+void TBaseForm::SelectChoice(TChoiceMenu *menu, int index)
+{
+    menu->Check(index);
+    if (TQueryParam *pattern = m_query.findParam(menu->ParamName()))
+        pattern->Value = menu->Pattern();
+    actRefreshExecute();
+}
+
+void TBaseForm::InsertStatusLabel(QLabel *label)
+{
+    auto *status = qobject_cast<QBoxLayout *>(m_rowCount->parentWidget()->layout());
+    label->setParent(m_rowCount->parentWidget());
+    status->insertWidget(0, label);
+    status->insertWidget(1, new QLabel(QStringLiteral("  |  "), label->parentWidget()));
 }
 
 void TBaseForm::ActionUpdate1(QAction *action)
@@ -332,6 +363,8 @@ void TBaseForm::FormClose()
 {
     if (m_formKey.isEmpty() || !Core::ConfStore)
         return;
+    for (const TChoiceMenu *choice : std::as_const(m_choices))
+        choice->Store(m_formKey);
     Core::ConfStore->SetValue(m_formKey, AutoFitColsName,
                               m_actAutoFit->isChecked() ? QStringLiteral("True")
                                                         : QStringLiteral("False"));

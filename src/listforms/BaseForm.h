@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChoiceMenu.h"
 #include "ListQuery.h"
 #include "QviAppFilter.h"
 
@@ -88,6 +89,17 @@ public:
     void actExportExecute();
     void actFilterExecute();
 
+    // Adds a radio menu to "Вид" whose checked item's pattern is bound to the query's parameter.
+    // Init checks the item stored under the form key before the first load, a click refreshes
+    // the list with the new pattern, and closing the list stores the checked item.
+    TChoiceMenu *AddChoiceMenu(const QString &title, std::span<const TChoice> choices,
+                               int defaultIndex, const QString &settingName,
+                               const QString &paramName);
+    // Checks an item of a choice menu and refreshes with its pattern, as a click on it does.
+    void SelectChoice(TChoiceMenu *menu, int index);
+    // Puts a label of the list's own ("Сеансов: 12") first in the status line.
+    void InsertStatusLabel(QLabel *label);
+
     // Enabling rules for actions on rows: at least one row selected, exactly one selected.
     void ActionUpdate1(QAction *action);
     void ActionUpdate2(QAction *action);
@@ -135,6 +147,7 @@ private:
     QAction *m_actFilter = nullptr;
     QList<QAction *> m_update1Actions;
     QList<QAction *> m_update2Actions;
+    QList<TChoiceMenu *> m_choices;
 
     int m_formId = 0;
     QVariantList m_pairs;

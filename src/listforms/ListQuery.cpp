@@ -68,7 +68,7 @@ Oracle::ResultSet ListQuery::openLocal()
         }
         return result;
     } catch (const Local::SqliteError &error) {
-        throw Oracle::OracleError(0, error.message());
+        throw Oracle::OracleError(0, error.text());
     }
 }
 

@@ -19,6 +19,8 @@ class VSTQuerySource
 public:
     virtual ~VSTQuerySource() = default;
     virtual Oracle::ResultSet open() = 0;
+    // The statement, as the operation log shows it when it fails.
+    virtual QString text() const { return QString(); }
 };
 
 struct TQueryParam
@@ -57,6 +59,7 @@ public:
     // The parameters as binds by name, each value converted to its parameter's type.
     Oracle::BindList binds() const;
     Oracle::ResultSet open() override;
+    QString text() const override { return m_sql; }
 
 private:
     Oracle::ResultSet openLocal();

@@ -133,10 +133,11 @@ void TProfiliForm::actDeleteExecute()
     const QVector<int> nodes = VST()->selectedNodes();
     if (nodes.isEmpty())
         return;
-    const QString what = nodes.size() == 1 ? QStringLiteral("профиль <font color=red>") +
-                                                 nodeText(model, nodes.first(), "Name") +
-                                                 QStringLiteral("</font> ")
-                                           : QStringLiteral("выбранные профили");
+    const QString what =
+        nodes.size() == 1
+            ? QStringLiteral("профиль ") + Core::RedName(nodeText(model, nodes.first(), "Name")) +
+                  QStringLiteral(" ")
+            : QStringLiteral("выбранные профили");
     if (Core::AskYesNo(QStringLiteral("Вы уверены, что хотите удалить ") + what +
                        QStringLiteral("?")) != Core::TDialogForm::ResultYes)
         return;

@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QMenu>
@@ -17,13 +16,9 @@
 
 namespace ListForms {
 
-namespace {
-
-const QStringList FileFilters{QStringLiteral("sql (*.sql)"), QStringLiteral("Все (*.*)")};
-
-QsciLexerSQL *makeLexer(QObject *parent)
+void SetupSqlEditor(QsciScintilla *editor)
 {
-    auto *lexer = new QsciLexerSQL(parent);
+    auto *lexer = new QsciLexerSQL(editor);
     const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     lexer->setDefaultFont(font);
     lexer->setFont(font);
@@ -35,11 +30,11 @@ QsciLexerSQL *makeLexer(QObject *parent)
         lexer->setColor(QColor(0, 0, 128), style); // navy
     for (int style : {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString})
         lexer->setColor(QColor(0, 128, 0), style); // green
-    return lexer;
+    editor->setLexer(lexer);
+    editor->setUtf8(true);
 }
 
-// The chosen file, or empty when the dialog was cancelled.
-QString askFileName(QWidget *parent, QFileDialog::AcceptMode mode)
+QString AskSqlFileName(QWidget *parent, QFileDialog::AcceptMode mode, const QString &suggestedName)
 {
     QFileDialog dialog(parent);
     // The seam hands tests the dialog itself, which only Qt's own file dialog can be.
@@ -47,15 +42,39 @@ QString askFileName(QWidget *parent, QFileDialog::AcceptMode mode)
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
-    dialog.setNameFilters(FileFilters);
+    dialog.setNameFilters({QStringLiteral("sql (*.sql)"), QStringLiteral("Все (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("sql"));
+    if (!suggestedName.isEmpty())
+        dialog.selectFile(suggestedName);
     if (Core::execModal(dialog) != QDialog::Accepted)
         return QString();
     const QStringList files = dialog.selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
 
-} // namespace
+bool ReadSqlFile(const QString &fileName, QString &text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Core::ShowError(QStringLiteral("Ошибка открытия файла ") + fileName + QStringLiteral(": ")
+                        + file.errorString());
+        return false;
+    }
+    text = QString::fromUtf8(file.readAll());
+    return true;
+}
+
+bool WriteSqlFile(const QString &fileName, const QString &text)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0
+        || !file.flush()) {
+        Core::ShowError(QStringLiteral("Ошибка записи файла ") + fileName + QStringLiteral(": ")
+                        + file.errorString());
+        return false;
+    }
+    return true;
+}
 
 TSqlEditForm::TSqlEditForm(const QString &text, bool readOnly, QWidget *parent)
     : QDialog(parent)
@@ -70,8 +89,7 @@ TSqlEditForm::TSqlEditForm(const QString &text, bool readOnly, QWidget *parent)
     resize(720, 480);
 
     m_editor->setObjectName(QStringLiteral("SynEdit"));
-    m_editor->setLexer(makeLexer(m_editor));
-    m_editor->setUtf8(true);
+    SetupSqlEditor(m_editor);
     m_editor->setMarginLineNumbers(0, true);
     m_editor->setMarginWidth(0, QStringLiteral("00000"));
     // The horizontal scroll bar follows the longest line instead of a fixed width.
@@ -136,39 +154,29 @@ bool TSqlEditForm::openFile()
 {
     if (m_editor->isReadOnly())
         return false;
-    const QString fileName = askFileName(this, QFileDialog::AcceptOpen);
+    const QString fileName = AskSqlFileName(this, QFileDialog::AcceptOpen);
     return !fileName.isEmpty() && loadFrom(fileName);
 }
 
 bool TSqlEditForm::saveFileAs()
 {
-    const QString fileName = askFileName(this, QFileDialog::AcceptSave);
+    const QString fileName = AskSqlFileName(this, QFileDialog::AcceptSave);
     return !fileName.isEmpty() && saveTo(fileName);
 }
 
 bool TSqlEditForm::loadFrom(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Core::ShowError(QStringLiteral("Ошибка открытия файла ") + fileName + QStringLiteral(": ")
-                        + file.errorString());
+    QString text;
+    if (!ReadSqlFile(fileName, text))
         return false;
-    }
-    m_editor->setText(QString::fromUtf8(file.readAll()));
+    m_editor->setText(text);
     m_editor->setModified(true);
     return true;
 }
 
 bool TSqlEditForm::saveTo(const QString &fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(m_editor->text().toUtf8()) < 0 || !file.flush()) {
-        Core::ShowError(QStringLiteral("Ошибка записи файла ") + fileName + QStringLiteral(": ")
-                        + file.errorString());
-        return false;
-    }
-    return true;
+    return WriteSqlFile(fileName, m_editor->text());
 }
 
 void ShowSQLText(const QString &text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 
 class QAction;
 class QMenu;
@@ -59,6 +60,17 @@ private:
     QAction *m_paste = nullptr;
     QAction *m_selectAll = nullptr;
 };
+
+// Every SQL editor of the console: Oracle SQL highlighting in the fixed-width system font, the
+// comments grey, SQL*Plus words navy and strings green, UTF-8 text.
+void SetupSqlEditor(QsciScintilla *editor);
+// Asks through the modal seam for an SQL script's file to open or to save ("sql (*.sql)", "Все
+// (*.*)"; the suffix .sql is added when none is typed); empty when cancelled.
+QString AskSqlFileName(QWidget *parent, QFileDialog::AcceptMode mode,
+                       const QString &suggestedName = QString());
+// Read and write a script as UTF-8; a failure is shown and answers false.
+bool ReadSqlFile(const QString &fileName, QString &text);
+bool WriteSqlFile(const QString &fileName, const QString &text);
 
 // Shows the text; whatever is edited in the dialog is discarded.
 void ShowSQLText(const QString &text);

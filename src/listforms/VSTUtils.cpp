@@ -4,6 +4,7 @@
 #include "TextFormat.h"
 
 #include "core/DialogForm.h"
+#include "core/MainDM.h"
 #include "core/Formatters.h"
 
 #include <QGuiApplication>
@@ -170,6 +171,25 @@ QVariant VSTGetNodeValue(const VSTModel &model, int node, const QString &name)
     return VSTGetDataValue(model.nodeData(node), name);
 }
 
+QString VSTFocusedValue(const VSTGrid &grid, const QString &name)
+{
+    const int node = grid.focusedNode();
+    return node < 0 ? QString() : VSTValueText(VSTGetNodeValue(grid.vstModel(), node, name));
+}
+
+bool VSTIsColumn(const VSTModel &model, int column, const char *name)
+{
+    return column >= 0 && column < model.columns().size() &&
+           model.column(column).FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+const QVariant &VSTCellValue(const VSTModel &model, int node, int column)
+{
+    static const QVariant none;
+    const QVector<QVariant> &values = model.nodeData(node).Values;
+    return column >= 0 && column < values.size() ? values[column] : none;
+}
+
 bool VSTAnyRowChanged(const VSTModel &model)
 {
     for (int node = 0; node < model.nodeCount(); ++node) {
@@ -215,6 +235,8 @@ bool VSTFillFromQuery(VSTQuerySource &query, VSTGrid &grid, TFindFrame *findFram
     } catch (const Oracle::OracleError &error) {
         QGuiApplication::restoreOverrideCursor();
         errorText = error.text();
+        if (Core::MainDM)
+            Core::MainDM->LogFailure(query.text(), error);
     } catch (...) {
         QGuiApplication::restoreOverrideCursor();
         model.endUpdate();
@@ -267,7 +289,13 @@ void VSTFillFromQueryAll(VSTQuerySource &query, VSTGrid &grid, TFindFrame *findF
     model.endUpdate();
 }
 
-void VSTBuildLevelTree(VSTGrid &grid, const QString &levelName)
+int VSTFocusPosition(const VSTGrid &grid)
+{
+    const int focused = grid.focusedNode();
+    return focused < 0 ? 0 : std::max(0, int(grid.vstModel().shownNodes().indexOf(focused)));
+}
+
+void VSTBuildLevelTree(VSTGrid &grid, const QString &levelName, int focusPosition)
 {
     VSTModel &model = grid.vstModel();
     QVector<int> parents(model.nodeCount(), -1);
@@ -296,6 +324,10 @@ void VSTBuildLevelTree(VSTGrid &grid, const QString &levelName)
     model.setNodeParents(parents);
     grid.setTreeLook(true);
     grid.expandAll();
+    // Rebuilding the tree resets the view, and with it the focus the load restored.
+    const QVector<int> shown = model.shownNodes();
+    if (!shown.isEmpty())
+        grid.focusNode(shown.value(focusPosition, shown.first()));
 }
 
 void VSTRememberColumnWidths(VSTGrid &grid)

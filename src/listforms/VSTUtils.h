@@ -33,6 +33,13 @@ int VSTCompareNodes(const VSTModel &model, int node1, int node2, int column);
 void VSTSortByHeader(VSTGrid &grid, int column);
 
 QVariant VSTGetNodeValue(const VSTModel &model, int node, const QString &name);
+// The focused row's value of the named column as text; empty without a focused row.
+QString VSTFocusedValue(const VSTGrid &grid, const QString &name);
+// Whether the column's field is the named one, compared without regard to case; false for a
+// column the model does not have.
+bool VSTIsColumn(const VSTModel &model, int column, const char *name);
+// The row's value in the column; NULL (an invalid QVariant) past the row's values.
+const QVariant &VSTCellValue(const VSTModel &model, int node, int column);
 bool VSTAnyRowChanged(const VSTModel &model);
 // The first row in tree order whose Values[column] equals the value; -1 when none.
 int VSTFindNodeByValue(const VSTModel &model, int column, const QVariant &value);
@@ -56,8 +63,11 @@ void VSTFillFromQueryAll(VSTQuerySource &query, VSTGrid &grid, TFindFrame *findF
 // Hangs the flat rows into a tree by a depth column (1 for a top row), walking in tree order:
 // a deeper row becomes the last child of the row before it, a row as deep as the one before
 // becomes its sibling, a shallower row goes back up to the ancestor one level above it.
-// Then expands the whole tree.
-void VSTBuildLevelTree(VSTGrid &grid, const QString &levelName);
+// Then expands the whole tree and focuses and selects the shown row at the position, in tree
+// order, or the first row when there are fewer.
+void VSTBuildLevelTree(VSTGrid &grid, const QString &levelName, int focusPosition = 0);
+// The focused row's position among the shown rows in tree order; 0 without a focused row.
+int VSTFocusPosition(const VSTGrid &grid);
 
 void VSTRememberColumnWidths(VSTGrid &grid);
 // "120,80,,..." widths for the columns in order; extra numbers are ignored, an empty text

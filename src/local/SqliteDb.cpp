@@ -15,9 +15,46 @@ QString errorText(sqlite3 *db)
     return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
 }
 
+SqliteError errorOf(sqlite3 *db)
+{
+    return SqliteError(errorText(db), db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
+}
+
+// The Russian administrator reads what went wrong first; SQLite's words follow for the details.
+QString russianSentence(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Локальная база данных занята другой программой");
+    case SQLITE_READONLY:
+        return QStringLiteral("Локальная база данных доступна только для чтения");
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Нет доступа к локальной базе данных");
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Не удалось открыть файл локальной базы данных");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Файл локальной базы данных повреждён или не является базой данных");
+    case SQLITE_FULL:
+        return QStringLiteral("Недостаточно места для записи локальной базы данных");
+    case SQLITE_IOERR:
+        return QStringLiteral("Ошибка чтения или записи файла локальной базы данных");
+    case SQLITE_NOMEM:
+        return QStringLiteral("Недостаточно памяти для работы с локальной базой данных");
+    default:
+        return QStringLiteral("Ошибка локальной базы данных");
+    }
+}
+
 } // namespace
 
-SqliteError::SqliteError(const QString &message) : std::runtime_error(message.toStdString()) {}
+SqliteError::SqliteError(const QString &message, int code)
+    : std::runtime_error((russianSentence(code) + QStringLiteral(": ") + message).toStdString())
+    , m_message(message)
+    , m_code(code)
+{}
 
 SqliteDb::~SqliteDb()
 {
@@ -51,9 +88,9 @@ void SqliteDb::open(const QString &path, Mode mode)
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = errorText(db);
+        const SqliteError error = errorOf(db);
         sqlite3_close(db);
-        throw SqliteError(message);
+        throw error;
     }
     m_db = db;
     sqlite3_busy_timeout(m_db, 2000);
@@ -66,9 +103,9 @@ void SqliteDb::openImage(const QByteArray &image, bool readOnly)
     if (sqlite3_open_v2(":memory:", &db,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
-        const QString message = errorText(db);
+        const SqliteError error = errorOf(db);
         sqlite3_close(db);
-        throw SqliteError(message);
+        throw error;
     }
     const auto size = static_cast<sqlite3_int64>(image.size());
     auto *buffer = static_cast<unsigned char *>(sqlite3_malloc64(size ? size : 1));
@@ -81,9 +118,9 @@ void SqliteDb::openImage(const QByteArray &image, bool readOnly)
         flags |= SQLITE_DESERIALIZE_RESIZEABLE;
     const int rc = sqlite3_deserialize(db, "main", buffer, size, size, flags);
     if (rc != SQLITE_OK) {
-        const QString message = errorText(db);
+        const SqliteError error = errorOf(db);
         sqlite3_close(db);
-        throw SqliteError(message);
+        throw error;
     }
     m_db = db;
     // A damaged or still encrypted image only shows when it is read.
@@ -111,7 +148,7 @@ void SqliteDb::exec(const QString &sql)
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : errorText(m_db);
         sqlite3_free(message);
-        throw SqliteError(text);
+        throw SqliteError(text, sqlite3_extended_errcode(m_db));
     }
 }
 
@@ -123,7 +160,7 @@ Statement SqliteDb::prepare(const QString &sql)
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(m_db, text.constData(), static_cast<int>(text.size()), &stmt, nullptr)
         != SQLITE_OK)
-        throw SqliteError(errorText(m_db));
+        throw errorOf(m_db);
     return Statement(m_db, stmt);
 }
 
@@ -179,7 +216,7 @@ Statement::Statement(Statement &&other) noexcept : m_db(other.m_db), m_stmt(othe
 void Statement::check(int rc) const
 {
     if (rc != SQLITE_OK)
-        throw SqliteError(errorText(m_db));
+        throw errorOf(m_db);
 }
 
 Statement &Statement::bind(int index, const QVariant &value)
@@ -239,7 +276,7 @@ bool Statement::step()
         return true;
     if (rc == SQLITE_DONE)
         return false;
-    throw SqliteError(errorText(m_db));
+    throw errorOf(m_db);
 }
 
 void Statement::reset()

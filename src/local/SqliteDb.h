@@ -11,11 +11,20 @@ struct sqlite3_stmt;
 
 namespace Local {
 
+// An error of a local database. what() and text() are what the console shows: a Russian
+// sentence by the result code, then SQLite's own English text; message() is that text alone.
 class SqliteError : public std::runtime_error
 {
 public:
-    explicit SqliteError(const QString &message);
-    QString message() const { return QString::fromStdString(what()); }
+    explicit SqliteError(const QString &message, int code = 0);
+    QString message() const { return m_message; }
+    // SQLite's extended result code; 0 for an error of the wrapper itself.
+    int code() const { return m_code; }
+    QString text() const { return QString::fromUtf8(what()); }
+
+private:
+    QString m_message;
+    int m_code;
 };
 
 class Statement;

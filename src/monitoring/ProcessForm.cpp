@@ -5,48 +5,30 @@
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
-#include "core/QvConf.h"
 #include "listforms/VSTGrid.h"
 #include "listforms/VSTUtils.h"
 
-#include <QActionGroup>
-#include <QBoxLayout>
 #include <QBrush>
-#include <QDateTime>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 
 namespace Monitoring {
 
 namespace {
 
-const QString TypeIndexName = QStringLiteral("TypeIndex");
-
-struct Choice
-{
-    const char *caption;
-    const char *pattern;
-};
+using ListForms::VSTIsColumn;
 
 // The pattern is compared with the background flag, read as "0" for user processes.
-const Choice typeChoices[] = {{"Все", "%"}, {"Пользовательские", "0"}, {"Фоновые", "1"}};
-constexpr int typeCount = int(std::size(typeChoices));
+const ListForms::TChoice typeChoices[] = {{"Все", "%"}, {"Пользовательские", "0"}, {"Фоновые", "1"}};
 constexpr int defaultTypeIndex = 0;
-
-bool isColumn(const ListForms::VSTModel &model, int column, const char *name)
-{
-    return model.column(column).FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
 
 QString processCellText(const ListForms::VSTModel &model, int node, int column)
 {
     if (column < 0 || column >= model.columns().size())
         return QString();
-    const QVector<QVariant> &values = model.nodeData(node).Values;
-    const QVariant cell = column < values.size() ? values[column] : QVariant();
-    if (isColumn(model, column, "BACKGROUND")) {
+    const QVariant &cell = ListForms::VSTCellValue(model, node, column);
+    if (VSTIsColumn(model, column, "BACKGROUND")) {
         const QString flag = ListForms::VSTValueText(cell);
         if (flag.isEmpty())
             return QStringLiteral("пользовательский");
@@ -54,7 +36,7 @@ QString processCellText(const ListForms::VSTModel &model, int node, int column)
     }
     for (const char *memory :
          {"PGA_USED_MEM", "PGA_ALLOC_MEM", "PGA_FREEABLE_MEM", "PGA_MAX_MEM"}) {
-        if (isColumn(model, column, memory))
+        if (VSTIsColumn(model, column, memory))
             return cell.isValid() ? Core::FormatSize(cell) : QString();
     }
     return ListForms::VSTGetCellText(model, node, column);
@@ -65,10 +47,7 @@ QVariant processCellStyle(const ListForms::VSTModel &model, int node, int column
 {
     if (role != Qt::ForegroundRole && role != Qt::BackgroundRole)
         return QVariant();
-    if (column < 0 || column >= model.columns().size() || !isColumn(model, column, "SID"))
-        return QVariant();
-    const QVector<QVariant> &values = model.nodeData(node).Values;
-    if (column < values.size() && values[column].isValid())
+    if (!VSTIsColumn(model, column, "SID") || ListForms::VSTCellValue(model, node, column).isValid())
         return QVariant();
     return QBrush(role == Qt::ForegroundRole ? QColor(Qt::red) : QColor(255, 220, 220));
 }
@@ -91,25 +70,9 @@ TProcessForm::TProcessForm(QWidget *parent)
             &TProcessForm::updateSessPropsAction);
     updateSessPropsAction();
 
-    pmView()->addSeparator();
-    m_typeMenu = pmView()->addMenu(QStringLiteral("Тип процесса"));
-    m_typeGroup = new QActionGroup(this);
-    for (int i = 0; i < typeCount; ++i) {
-        QAction *item = m_typeMenu->addAction(QString::fromUtf8(typeChoices[i].caption));
-        item->setCheckable(true);
-        item->setData(i);
-        m_typeGroup->addAction(item);
-    }
-    TypeItem(defaultTypeIndex)->setChecked(true);
-    connect(m_typeGroup, &QActionGroup::triggered, this,
-            [this](QAction *item) { SelectType(item->data().toInt()); });
-
-    if (auto *status = qobject_cast<QBoxLayout *>(lRowCount()->parentWidget()->layout())) {
-        m_processLabel->setParent(lRowCount()->parentWidget());
-        status->insertWidget(0, m_processLabel);
-        status->insertWidget(1,
-                             new QLabel(QStringLiteral("  |  "), m_processLabel->parentWidget()));
-    }
+    m_type = AddChoiceMenu(QStringLiteral("Тип процесса"), typeChoices, defaultTypeIndex,
+                           QStringLiteral("TypeIndex"), QStringLiteral("1"));
+    InsertStatusLabel(m_processLabel);
 
     VST()->vstModel().setCellTextFunc(processCellText);
     VST()->vstModel().setStyleFunc(processCellStyle);
@@ -120,71 +83,41 @@ TProcessForm *TProcessForm::Open(int formId, const QString &caption, const QStri
     if (Core::MainForm && Core::MainForm->ActivateTab(caption))
         return nullptr;
     auto *form = new TProcessForm;
-    bool ok = false;
-    int type = Core::ConfStore->GetValue(formKey, TypeIndexName).toInt(&ok);
-    if (!ok || type < 0 || type >= typeCount)
-        type = defaultTypeIndex;
-    form->TypeItem(type)->setChecked(true);
-    const QVariantList pairs = {QStringLiteral("1"), QString::fromUtf8(typeChoices[type].pattern)};
-    return form->Init(formId, caption, pairs, formKey) ? form : nullptr;
-}
-
-QAction *TProcessForm::TypeItem(int index) const
-{
-    return m_typeGroup->actions().value(index);
-}
-
-int TProcessForm::TypeIndex() const
-{
-    const QAction *checked = m_typeGroup->checkedAction();
-    return checked ? checked->data().toInt() : defaultTypeIndex;
+    return form->Init(formId, caption, {}, formKey) ? form : nullptr;
 }
 
 void TProcessForm::SelectType(int index)
 {
-    TypeItem(index)->setChecked(true);
-    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("1")))
-        pattern->Value = QString::fromUtf8(typeChoices[index].pattern);
-    actRefreshExecute();
+    SelectChoice(m_type, index);
 }
 
 bool TProcessForm::actRefreshExecute()
 {
     const bool loaded = TBaseForm::actRefreshExecute();
-    // All processes of the instance, whatever the type filter shows.
+    // All processes of the instance, whatever the type filter shows; a list that failed has
+    // reported its error, once.
     QVariant count;
     const bool counted =
-        Core::MainDM->SelectValue(QStringLiteral("SELECT COUNT(*) FROM v$process"), count);
+        loaded && Core::MainDM->SelectValue(QStringLiteral("SELECT COUNT(*) FROM v$process"), count);
     m_processLabel->setText(QStringLiteral("Процессов: ") +
                             (counted ? ListForms::VSTValueText(count) : QString()));
-    lUpdateTime()->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
     updateSessPropsAction();
     return loaded;
-}
-
-QString TProcessForm::focusedValue(const QString &name) const
-{
-    const int node = VST()->focusedNode();
-    return node < 0
-               ? QString()
-               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
 }
 
 void TProcessForm::updateSessPropsAction()
 {
     m_actSessProps->setEnabled(VST()->selectedCount() == 1 &&
-                               !focusedValue(QStringLiteral("SID")).isEmpty());
+                               !ListForms::VSTFocusedValue(*VST(), QStringLiteral("SID")).isEmpty());
 }
 
 void TProcessForm::actSessPropsExecute()
 {
-    const QString sid = focusedValue(QStringLiteral("SID"));
+    const QString sid = ListForms::VSTFocusedValue(*VST(), QStringLiteral("SID"));
     if (sid.isEmpty())
         return;
-    TSessionPropsForm::Open(sid, focusedValue(QStringLiteral("SERIAL#")),
-                            focusedValue(QStringLiteral("USERNAME_SESS")));
+    TSessionPropsForm::Open(sid, ListForms::VSTFocusedValue(*VST(), QStringLiteral("SERIAL#")),
+                            ListForms::VSTFocusedValue(*VST(), QStringLiteral("USERNAME_SESS")));
 }
 
 void TProcessForm::VSTNodeDblClick(int)
@@ -192,13 +125,6 @@ void TProcessForm::VSTNodeDblClick(int)
     updateSessPropsAction();
     if (m_actSessProps->isEnabled())
         actSessPropsExecute();
-}
-
-void TProcessForm::FormClose()
-{
-    if (Core::ConfStore)
-        Core::ConfStore->SetValue(FormKey(), TypeIndexName, TypeIndex());
-    TBaseForm::FormClose();
 }
 
 } // namespace Monitoring

@@ -2,7 +2,6 @@
 
 #include "listforms/BaseForm.h"
 
-class QActionGroup;
 class QLabel;
 
 namespace Monitoring {
@@ -19,12 +18,12 @@ public:
     // Activates the tab of the caption, or opens the list; nullptr when no new list opened.
     static TProcessForm *Open(int formId, const QString &caption, const QString &formKey);
 
-    int TypeIndex() const;
+    int TypeIndex() const { return m_type->Index(); }
     // Checks a type item and refreshes with its pattern, as a click on it does.
     void SelectType(int index);
 
-    QMenu *miProcessType() const { return m_typeMenu; }
-    QAction *TypeItem(int index) const;
+    QMenu *miProcessType() const { return m_type->Menu(); }
+    QAction *TypeItem(int index) const { return m_type->Item(index); }
     QLabel *lProcess() const { return m_processLabel; }
     QAction *actSessProps() const { return m_actSessProps; }
 
@@ -32,16 +31,13 @@ public:
     void actSessPropsExecute();
 
 protected:
-    void FormClose() override;
     void VSTNodeDblClick(int node) override;
 
 private:
-    QString focusedValue(const QString &name) const;
     void updateSessPropsAction();
 
     QAction *m_actSessProps;
-    QMenu *m_typeMenu;
-    QActionGroup *m_typeGroup;
+    ListForms::TChoiceMenu *m_type;
     QLabel *m_processLabel;
 };
 

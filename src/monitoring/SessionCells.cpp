@@ -13,21 +13,12 @@ namespace Monitoring {
 
 namespace {
 
-bool isColumn(const ListForms::VSTModel &model, int column, const char *name)
-{
-    return model.column(column).FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
-}
+using ListForms::VSTCellValue;
+using ListForms::VSTIsColumn;
 
 QVariant value(const ListForms::VSTModel &model, int node, const char *name)
 {
     return ListForms::VSTGetNodeValue(model, node, QLatin1String(name));
-}
-
-const QVariant &cellValue(const ListForms::VSTModel &model, int node, int column)
-{
-    static const QVariant none;
-    const QVector<QVariant> &values = model.nodeData(node).Values;
-    return column < values.size() ? values[column] : none;
 }
 
 // Seconds shown as a duration; nothing for NULL.
@@ -60,18 +51,18 @@ QString SessionCellText(const ListForms::VSTModel &model, int node, int column)
 {
     if (column < 0 || column >= model.columns().size())
         return QString();
-    if (isColumn(model, column, "LAST_CALL_ET"))
-        return secondsText(cellValue(model, node, column));
-    if (isColumn(model, column, "SECONDS_IN_WAIT")) {
-        const QVariant &seconds = cellValue(model, node, column);
+    if (VSTIsColumn(model, column, "LAST_CALL_ET"))
+        return secondsText(VSTCellValue(model, node, column));
+    if (VSTIsColumn(model, column, "SECONDS_IN_WAIT")) {
+        const QVariant &seconds = VSTCellValue(model, node, column);
         if (!seconds.isValid())
             return QString();
         const QVariant waitTime = value(model, node, "WAIT_TIME");
         const QVariant special = SpecialWaitText(waitTime, seconds);
         return special.isValid() ? special.toString() : Core::FormatInterval(waitTime.toLongLong());
     }
-    if (isColumn(model, column, "RSSIZE")) {
-        const QVariant &size = cellValue(model, node, column);
+    if (VSTIsColumn(model, column, "RSSIZE")) {
+        const QVariant &size = VSTCellValue(model, node, column);
         return size.isValid() ? Core::FormatSize(size) : QString();
     }
     return ListForms::VSTGetCellText(model, node, column);
@@ -81,14 +72,14 @@ QVariant SessionCellStyle(const ListForms::VSTModel &model, int node, int column
 {
     if (role != Qt::ForegroundRole || column < 0 || column >= model.columns().size())
         return QVariant();
-    if (isColumn(model, column, "STATUS")) {
-        const QString status = cellValue(model, node, column).toString();
+    if (VSTIsColumn(model, column, "STATUS")) {
+        const QString status = VSTCellValue(model, node, column).toString();
         if (status == QLatin1String("ACTIVE"))
             return QBrush(Qt::red);
         if (status == QLatin1String("KILLED"))
             return QBrush(QColor(192, 192, 192));
-    } else if (isColumn(model, column, "LAST_CALL_ET")) {
-        const QVariant &seconds = cellValue(model, node, column);
+    } else if (VSTIsColumn(model, column, "LAST_CALL_ET")) {
+        const QVariant &seconds = VSTCellValue(model, node, column);
         if (seconds.isValid() && seconds.toDouble() * 1000 > longCallMilliseconds &&
             value(model, node, "STATUS").toString() == QLatin1String("ACTIVE"))
             return QBrush(Qt::red);
@@ -100,11 +91,11 @@ QString SessionPageCellText(const ListForms::VSTModel &model, int node, int colu
 {
     if (column < 0 || column >= model.columns().size())
         return QString();
-    const QVariant &cell = cellValue(model, node, column);
-    if (isColumn(model, column, "RSSIZE"))
+    const QVariant &cell = VSTCellValue(model, node, column);
+    if (VSTIsColumn(model, column, "RSSIZE"))
         return cell.isValid() ? Core::FormatSize(cell) : QString();
-    if (isColumn(model, column, "TIME_WAITED") || isColumn(model, column, "AVERAGE_WAIT") ||
-        isColumn(model, column, "MAX_WAIT")) {
+    if (VSTIsColumn(model, column, "TIME_WAITED") || VSTIsColumn(model, column, "AVERAGE_WAIT") ||
+        VSTIsColumn(model, column, "MAX_WAIT")) {
         if (!cell.isValid())
             return QString();
         return Core::FormatInterval(qint64(std::trunc(cell.toDouble())) * 10);

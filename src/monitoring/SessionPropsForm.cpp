@@ -11,6 +11,7 @@
 #include "core/Modal.h"
 #include "core/QvConf.h"
 #include "listforms/CatalogReads.h"
+#include "listforms/CommentPage.h"
 #include "listforms/FindFrame.h"
 #include "listforms/SqlEditForm.h"
 #include "listforms/VSTExport.h"
@@ -18,18 +19,13 @@
 #include "listforms/VSTPrint.h"
 #include "listforms/VSTUtils.h"
 
-#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
-#include <QDateTime>
-#include <QFile>
 #include <QFileDialog>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
@@ -171,13 +167,8 @@ QString TSessionPropsForm::CaptionOf(const QString &userName, const QString &sid
 QsciScintilla *TSessionPropsForm::createSqlEditor(QWidget *parent)
 {
     auto *editor = new QsciScintilla(parent);
-    auto *lexer = new QsciLexerSQL(editor);
-    const QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    lexer->setDefaultFont(font);
-    lexer->setFont(font);
-    editor->setLexer(lexer);
+    ListForms::SetupSqlEditor(editor);
     editor->setReadOnly(true);
-    editor->setUtf8(true);
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint &at) {
         QMenu menu(editor);
@@ -418,9 +409,7 @@ void TSessionPropsForm::actRefreshExecute()
         if (m_loaded[page])
             reloadPage(page);
     }
-    m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+    m_updateTime->setText(Core::UpdateTimeText());
 }
 
 void TSessionPropsForm::pageShown(int page)
@@ -499,6 +488,8 @@ void TSessionPropsForm::reloadGeneral()
         uqGStats.setSession(Core::MainDM->ucMain());
         stats = uqGStats.open();
     } catch (const Oracle::OracleError &error) {
+        Core::MainDM->LogFailure(session.columns.isEmpty() ? uqGSession.sql() : uqGStats.sql(),
+                                 error);
         Core::ShowError(error.text());
     }
     fillGeneral(session, stats);
@@ -591,15 +582,12 @@ void TSessionPropsForm::showSqlText()
 
 void TSessionPropsForm::LoadCursorSQL()
 {
-    const int node = m_cursors->focusedNode();
-    if (node < 0) {
+    if (m_cursors->focusedNode() < 0) {
         m_cursorSqlEditor->clear();
         return;
     }
-    const ListForms::VSTModel &model = m_cursors->vstModel();
-    auto cell = [&](const char *name) {
-        return ListForms::VSTValueText(
-            ListForms::VSTGetNodeValue(model, node, QLatin1String(name)));
+    auto cell = [this](const char *name) {
+        return ListForms::VSTFocusedValue(*m_cursors, QLatin1String(name));
     };
     m_cursorSqlEditor->setText(
         m_recentRelease ? Core::MainDM->GetSQLTextById(cell("SQL_ID"))
@@ -625,22 +613,13 @@ void TSessionPropsForm::reloadComment()
     m_comment->clear();
     if (!m_showComment->isChecked())
         return;
-    Oracle::BindList binds;
-    for (const QString &name : ListForms::SqlBindNames(m_commentSql))
-        binds.push_back({name, m_userName});
-    try {
-        const Oracle::ResultSet rows = Core::MainDM->ucMain()->query(m_commentSql, binds);
-        QString html;
-        for (const auto &row : rows.rows)
-            html += ListForms::VSTValueText(row.value(0));
-        m_comment->setHtml(html);
-    } catch (const Oracle::OracleError &error) {
-        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
-                        error.text() + QStringLiteral("\r\nВывод ") +
-                        QStringLiteral("комментария будет отключён."));
-        m_showComment->setChecked(false);
-        Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
+    QStringList pages;
+    if (ListForms::CommentPages(m_commentSql, m_userName, pages)) {
+        m_comment->setHtml(pages.join(QString()));
+        return;
     }
+    m_showComment->setChecked(false);
+    Core::ConfStore->SetValue(SectionName, ShowCommentName, QStringLiteral("False"));
 }
 
 void TSessionPropsForm::showCommentClicked()
@@ -690,21 +669,10 @@ void TSessionPropsForm::actTraceDisableExecute()
 
 void TSessionPropsForm::saveSql(QsciScintilla *editor)
 {
-    QFileDialog dialog(this, QStringLiteral("Сохранить SQL в файл"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QStringLiteral("sql (*.sql)"), QStringLiteral("Все (*.*)")});
-    dialog.setDefaultSuffix(QStringLiteral("sql"));
-    dialog.selectFile((m_userName + QLatin1Char('_') + m_sid).toLower());
-    if (Core::execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    const QString fileName = dialog.selectedFiles().first();
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(editor->text().toUtf8()) < 0 || !file.flush())
-        Core::ShowError(QStringLiteral("Ошибка записи файла ") + fileName + QStringLiteral(": ") +
-                        file.errorString());
+    const QString fileName = ListForms::AskSqlFileName(
+        this, QFileDialog::AcceptSave, (m_userName + QLatin1Char('_') + m_sid).toLower());
+    if (!fileName.isEmpty())
+        ListForms::WriteSqlFile(fileName, editor->text());
 }
 
 void TSessionPropsForm::exportGrid(ListForms::VSTGrid *grid, int page)

@@ -8,12 +8,9 @@
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MainForm.h"
-#include "core/QvConf.h"
 #include "listforms/VSTGrid.h"
 #include "listforms/VSTUtils.h"
 
-#include <QActionGroup>
-#include <QBoxLayout>
 #include <QLabel>
 #include <QMenu>
 
@@ -21,48 +18,16 @@ namespace Monitoring {
 
 namespace {
 
-const QString StatusIndexName = QStringLiteral("StatusIndex");
-const QString TypeIndexName = QStringLiteral("TypeIndex");
-
-struct Choice
-{
-    const char *caption;
-    const char *pattern;
-};
-
-const Choice statusChoices[] = {
+const ListForms::TChoice statusChoices[] = {
     {"Все", "%"},           {"Активные", "ACTIVE"}, {"Неактивные", "INACTIVE"},
     {"Уснувшие", "SNIPED"}, {"Убитые", "KILLED"},
 };
-const Choice typeChoices[] = {
+const ListForms::TChoice typeChoices[] = {
     {"Все", "%"}, {"Пользовательские", "USER"}, {"Фоновые", "BACKGROUND"}};
 
-constexpr int statusCount = int(std::size(statusChoices));
-constexpr int typeCount = int(std::size(typeChoices));
 // The items the form checks before any setting is read.
 constexpr int defaultStatusIndex = 1;
 constexpr int defaultTypeIndex = 1;
-
-// A stored index, or the default when the setting holds none that fits.
-int storedIndex(const QString &formKey, const QString &name, int count, int fallback)
-{
-    bool ok = false;
-    const int index = Core::ConfStore->GetValue(formKey, name).toInt(&ok);
-    return ok && index >= 0 && index < count ? index : fallback;
-}
-
-QActionGroup *radioItems(QMenu *menu, const Choice *choices, int count, QObject *parent)
-{
-    auto *group = new QActionGroup(parent);
-    group->setExclusive(true);
-    for (int i = 0; i < count; ++i) {
-        QAction *item = menu->addAction(QString::fromUtf8(choices[i].caption));
-        item->setCheckable(true);
-        item->setData(i);
-        group->addAction(item);
-    }
-    return group;
-}
 
 } // namespace
 
@@ -76,13 +41,7 @@ TSessionsForm::TSessionsForm(bool queue, QWidget *parent)
     m_actProperties->setToolTip(QStringLiteral("Открыть окно свойств выбранного сеанса"));
     createMenus();
 
-    // The session count stands first in the status panel.
-    if (auto *status = qobject_cast<QBoxLayout *>(lRowCount()->parentWidget()->layout())) {
-        m_sessionsLabel->setParent(lRowCount()->parentWidget());
-        status->insertWidget(0, m_sessionsLabel);
-        status->insertWidget(1,
-                             new QLabel(QStringLiteral("  |  "), m_sessionsLabel->parentWidget()));
-    }
+    InsertStatusLabel(m_sessionsLabel);
 
     ListForms::VSTModel &model = VST()->vstModel();
     model.setCellTextFunc(SessionCellText);
@@ -119,44 +78,40 @@ void TSessionsForm::createMenus()
 
     if (m_queue)
         return;
-    pmView()->addSeparator();
-    m_statusMenu = pmView()->addMenu(QStringLiteral("Статус сеанса"));
-    m_typeMenu = pmView()->addMenu(QStringLiteral("Тип сеанса"));
-    m_statusGroup = radioItems(m_statusMenu, statusChoices, statusCount, this);
-    m_typeGroup = radioItems(m_typeMenu, typeChoices, typeCount, this);
-    checkItems(defaultStatusIndex, defaultTypeIndex);
-    connect(m_statusGroup, &QActionGroup::triggered, this,
-            [this](QAction *item) { SelectStatus(item->data().toInt()); });
-    connect(m_typeGroup, &QActionGroup::triggered, this,
-            [this](QAction *item) { SelectType(item->data().toInt()); });
+    m_status = AddChoiceMenu(QStringLiteral("Статус сеанса"), statusChoices, defaultStatusIndex,
+                             QStringLiteral("StatusIndex"), QStringLiteral("1"));
+    m_type = AddChoiceMenu(QStringLiteral("Тип сеанса"), typeChoices, defaultTypeIndex,
+                           QStringLiteral("TypeIndex"), QStringLiteral("2"));
 }
 
-void TSessionsForm::checkItems(int statusIndex, int typeIndex)
+QMenu *TSessionsForm::miSessionStatus() const
 {
-    StatusItem(statusIndex)->setChecked(true);
-    TypeItem(typeIndex)->setChecked(true);
+    return m_status ? m_status->Menu() : nullptr;
+}
+
+QMenu *TSessionsForm::miSessionType() const
+{
+    return m_type ? m_type->Menu() : nullptr;
 }
 
 QAction *TSessionsForm::StatusItem(int index) const
 {
-    return m_statusGroup ? m_statusGroup->actions().value(index) : nullptr;
+    return m_status ? m_status->Item(index) : nullptr;
 }
 
 QAction *TSessionsForm::TypeItem(int index) const
 {
-    return m_typeGroup ? m_typeGroup->actions().value(index) : nullptr;
+    return m_type ? m_type->Item(index) : nullptr;
 }
 
 int TSessionsForm::StatusIndex() const
 {
-    const QAction *checked = m_statusGroup ? m_statusGroup->checkedAction() : nullptr;
-    return checked ? checked->data().toInt() : defaultStatusIndex;
+    return m_status ? m_status->Index() : defaultStatusIndex;
 }
 
 int TSessionsForm::TypeIndex() const
 {
-    const QAction *checked = m_typeGroup ? m_typeGroup->checkedAction() : nullptr;
-    return checked ? checked->data().toInt() : defaultTypeIndex;
+    return m_type ? m_type->Index() : defaultTypeIndex;
 }
 
 TSessionsForm *TSessionsForm::Open(int formId, const QString &caption, const QString &formKey)
@@ -164,53 +119,37 @@ TSessionsForm *TSessionsForm::Open(int formId, const QString &caption, const QSt
     if (Core::MainForm && Core::MainForm->ActivateTab(caption))
         return nullptr;
     auto *form = new TSessionsForm(IsQueueForm(formId));
-    QVariantList pairs;
-    if (!form->IsQueue()) {
-        const int status = storedIndex(formKey, StatusIndexName, statusCount, defaultStatusIndex);
-        const int type = storedIndex(formKey, TypeIndexName, typeCount, defaultTypeIndex);
-        form->checkItems(status, type);
-        pairs = {QStringLiteral("1"), QString::fromUtf8(statusChoices[status].pattern),
-                 QStringLiteral("2"), QString::fromUtf8(typeChoices[type].pattern)};
-    }
-    return form->Init(formId, caption, pairs, formKey) ? form : nullptr;
+    return form->Init(formId, caption, {}, formKey) ? form : nullptr;
 }
 
 void TSessionsForm::SelectStatus(int index)
 {
-    StatusItem(index)->setChecked(true);
-    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("1")))
-        pattern->Value = QString::fromUtf8(statusChoices[index].pattern);
-    actRefreshExecute();
+    if (m_status)
+        SelectChoice(m_status, index);
 }
 
 void TSessionsForm::SelectType(int index)
 {
-    TypeItem(index)->setChecked(true);
-    if (ListForms::TQueryParam *pattern = Query().findParam(QStringLiteral("2")))
-        pattern->Value = QString::fromUtf8(typeChoices[index].pattern);
-    actRefreshExecute();
+    if (m_type)
+        SelectChoice(m_type, index);
 }
 
 bool TSessionsForm::actRefreshExecute()
 {
+    const int focusPosition = ListForms::VSTFocusPosition(*VST());
     const bool loaded = TBaseForm::actRefreshExecute();
-    if (m_queue)
-        ListForms::VSTBuildLevelTree(*VST(), QStringLiteral("LEVEL1"));
-    // All sessions of the instance, whatever the variant and its filters show.
+    if (m_queue) {
+        ListForms::VSTBuildLevelTree(*VST(), QStringLiteral("LEVEL1"), focusPosition);
+        UpdateActions();
+    }
+    // All sessions of the instance, whatever the variant and its filters show; a list that
+    // failed has reported its error, once.
     QVariant count;
     const bool counted =
-        Core::MainDM->SelectValue(QStringLiteral("SELECT COUNT(*) FROM v$session"), count);
+        loaded && Core::MainDM->SelectValue(QStringLiteral("SELECT COUNT(*) FROM v$session"), count);
     m_sessionsLabel->setText(QStringLiteral("Сеансов: ") +
                              (counted ? ListForms::VSTValueText(count) : QString()));
     return loaded;
-}
-
-QString TSessionsForm::focusedValue(const QString &name) const
-{
-    const int node = VST()->focusedNode();
-    return node < 0
-               ? QString()
-               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
 }
 
 void TSessionsForm::actKillExecute(KillKind kind)
@@ -240,38 +179,29 @@ void TSessionsForm::actKillExecute(KillKind kind)
 
 void TSessionsForm::actTraceEnableExecute()
 {
-    SessionTraceEnable(focusedValue(QStringLiteral("SID")),
-                       focusedValue(QStringLiteral("SERIAL#")));
+    SessionTraceEnable(ListForms::VSTFocusedValue(*VST(), QStringLiteral("SID")),
+                       ListForms::VSTFocusedValue(*VST(), QStringLiteral("SERIAL#")));
 }
 
 void TSessionsForm::actTraceDisableExecute()
 {
-    SessionTraceDisable(focusedValue(QStringLiteral("SID")),
-                        focusedValue(QStringLiteral("SERIAL#")));
+    SessionTraceDisable(ListForms::VSTFocusedValue(*VST(), QStringLiteral("SID")),
+                        ListForms::VSTFocusedValue(*VST(), QStringLiteral("SERIAL#")));
 }
 
 void TSessionsForm::actPropertiesExecute()
 {
     if (VST()->focusedNode() < 0)
         return;
-    TSessionPropsForm::Open(focusedValue(QStringLiteral("SID")),
-                            focusedValue(QStringLiteral("SERIAL#")),
-                            focusedValue(QStringLiteral("USERNAME")));
+    TSessionPropsForm::Open(ListForms::VSTFocusedValue(*VST(), QStringLiteral("SID")),
+                            ListForms::VSTFocusedValue(*VST(), QStringLiteral("SERIAL#")),
+                            ListForms::VSTFocusedValue(*VST(), QStringLiteral("USERNAME")));
 }
 
 void TSessionsForm::VSTNodeDblClick(int)
 {
     if (m_actProperties->isEnabled())
         actPropertiesExecute();
-}
-
-void TSessionsForm::FormClose()
-{
-    if (!m_queue && Core::ConfStore) {
-        Core::ConfStore->SetValue(FormKey(), StatusIndexName, StatusIndex());
-        Core::ConfStore->SetValue(FormKey(), TypeIndexName, TypeIndex());
-    }
-    TBaseForm::FormClose();
 }
 
 void RegisterMonitoringForms(Core::TMainForm &mainForm)

@@ -4,7 +4,6 @@
 
 #include "listforms/BaseForm.h"
 
-class QActionGroup;
 class QLabel;
 
 namespace Core {
@@ -35,8 +34,8 @@ public:
     void SelectStatus(int index);
     void SelectType(int index);
 
-    QMenu *miSessionStatus() const { return m_statusMenu; }
-    QMenu *miSessionType() const { return m_typeMenu; }
+    QMenu *miSessionStatus() const;
+    QMenu *miSessionType() const;
     QAction *StatusItem(int index) const;
     QAction *TypeItem(int index) const;
     QLabel *lSessions() const { return m_sessionsLabel; }
@@ -51,21 +50,17 @@ public:
     void actPropertiesExecute();
 
 protected:
-    void FormClose() override;
     void VSTNodeDblClick(int node) override;
 
 private:
     void createMenus();
-    void checkItems(int statusIndex, int typeIndex);
-    QString focusedValue(const QString &name) const;
 
     bool m_queue;
     TSessionActions m_actions;
     QAction *m_actProperties;
-    QMenu *m_statusMenu = nullptr;
-    QMenu *m_typeMenu = nullptr;
-    QActionGroup *m_statusGroup = nullptr;
-    QActionGroup *m_typeGroup = nullptr;
+    // Neither in the queue, which shows every session of a blocking chain.
+    ListForms::TChoiceMenu *m_status = nullptr;
+    ListForms::TChoiceMenu *m_type = nullptr;
     QLabel *m_sessionsLabel;
 };
 

@@ -119,8 +119,9 @@ bool SessionTraceDisable(const QString &sid, const QString &serial)
 {
     if (!sessionChosen(sid, serial))
         return false;
-    if (Core::AskYesNo(QStringLiteral("Выключить трассировку сеанса <font color=red>SID=") + sid +
-                       QStringLiteral("</font> ?")) != Core::TDialogForm::ResultYes)
+    if (Core::AskYesNo(QStringLiteral("Выключить трассировку сеанса ") +
+                       Core::RedName(QStringLiteral("SID=") + sid) + QStringLiteral(" ?")) !=
+        Core::TDialogForm::ResultYes)
         return false;
     return Core::MainDM->ExecSQL(TraceDisableStatement(Core::MainDM->ServerVersion, sid, serial));
 }

@@ -97,6 +97,11 @@ public:
     // in order, and answers them as the call left them: an OUT or IN OUT parameter holds what
     // the procedure assigned (a task name the server chose), the others come back unchanged.
     virtual QVariantList callProcedure(const QString &name, const QVariantList &args = {}) = 0;
+    // The same, writing the arguments back into args.
+    void callProcedureInOut(const QString &name, QVariantList &args)
+    {
+        args = callProcedure(name, args);
+    }
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
@@ -107,6 +112,9 @@ public:
     bool autoCommit() const { return m_autoCommit; }
 
     const ConnectParams &connectParams() const { return m_params; }
+    // The warning the server gave with a logon that succeeded ("ORA-28002: the password will
+    // expire within 7 days"); empty when it gave none.
+    QString logonWarning() const { return m_logonWarning; }
 
     // The longest a single call to the server may take, in seconds, before it is given up and
     // the connection counted as lost, so that a network gone silent never leaves the console
@@ -116,6 +124,7 @@ public:
 
 protected:
     ConnectParams m_params;
+    QString m_logonWarning;
     bool m_autoCommit = true;
     int m_callTimeout = 0;
 };

@@ -1,5 +1,6 @@
 #include "GrantGrid.h"
 
+#include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/MenuButton.h"
 #include "listforms/FindFrame.h"
@@ -234,8 +235,7 @@ bool TGrantGrid::Load()
     m_query.setSession(Core::MainDM->ucMain());
     const bool loaded = ListForms::VSTFillFromQuery(m_query, *m_grid, m_findFrame, false);
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
     return loaded;
 }
 

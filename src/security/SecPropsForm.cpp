@@ -1,6 +1,6 @@
 #include "SecPropsForm.h"
 
-#include "CommentTab.h"
+#include "listforms/CommentTab.h"
 #include "GrantGrid.h"
 
 #include "core/DialogForm.h"
@@ -17,7 +17,7 @@ namespace Security {
 TSecPropsForm::TSecPropsForm(const QString &commentSection, QWidget *parent)
     : QDialog(parent)
     , m_pages(new QTabWidget(this))
-    , m_comment(new TCommentTab(commentSection))
+    , m_comment(new ListForms::TCommentTab(commentSection))
     , m_sql(new QPushButton(QStringLiteral("SQL"), this))
     , m_ok(new QPushButton(QStringLiteral("OK"), this))
     , m_cancel(new QPushButton(QStringLiteral("Отмена"), this))
@@ -42,7 +42,7 @@ TSecPropsForm::TSecPropsForm(const QString &commentSection, QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_apply, &QPushButton::clicked, this, &TSecPropsForm::actApplyExecute);
     connect(m_pages, &QTabWidget::currentChanged, this, &TSecPropsForm::tabShown);
-    connect(m_comment, &TCommentTab::edited, this, &TSecPropsForm::Edited);
+    connect(m_comment, &ListForms::TCommentTab::edited, this, &TSecPropsForm::Edited);
 }
 
 int TSecPropsForm::AddTab(QWidget *page, const QString &caption, const QString &hint,

@@ -8,9 +8,12 @@
 class QPushButton;
 class QTabWidget;
 
+namespace ListForms {
+class TCommentTab;
+}
+
 namespace Security {
 
-class TCommentTab;
 class TGrantGrid;
 
 // What the user, role and profile dialogs share: the tabs that load when first shown, the
@@ -31,7 +34,7 @@ public:
     QPushButton *btnOk() const { return m_ok; }
     QPushButton *btnCancel() const { return m_cancel; }
     QPushButton *btnApply() const { return m_apply; }
-    TCommentTab *CommentTab() const { return m_comment; }
+    ListForms::TCommentTab *CommentTab() const { return m_comment; }
 
     bool IsNew() const { return m_new; }
     // Some non-empty script has been run.
@@ -91,7 +94,7 @@ private:
     QVector<std::function<void()>> m_loaders;
     QList<TGrantGrid *> m_grids;
     QTabWidget *m_pages;
-    TCommentTab *m_comment;
+    ListForms::TCommentTab *m_comment;
     QPushButton *m_sql;
     QPushButton *m_ok;
     QPushButton *m_cancel;

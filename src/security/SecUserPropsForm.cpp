@@ -1,6 +1,6 @@
 #include "SecUserPropsForm.h"
 
-#include "CommentTab.h"
+#include "listforms/CommentTab.h"
 #include "GrantGrid.h"
 #include "SelectObjPrivsForm.h"
 

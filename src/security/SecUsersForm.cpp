@@ -218,14 +218,13 @@ void TSecUsersForm::actBulkExecute(TBulk bulk)
         return;
     QString subject;
     if (users.size() == 1)
-        subject = QStringLiteral("пользователя <font color=red>") + users.first() +
-                  QStringLiteral("</font> ");
+        subject = QStringLiteral("пользователя ") + Core::RedName(users.first()) + QLatin1Char(' ');
     else
         subject = bulk == TBulk::Expire ? QStringLiteral(" выбранных пользователей")
                                         : QStringLiteral("выбранных пользователей");
     QString question = QString::fromUtf8(text.question);
     if (text.pickForm)
-        question = question.arg(value);
+        question = question.arg(Core::EscapedText(value));
     if (Core::AskYesNo(question + subject + u'?') != Core::TDialogForm::ResultYes)
         return;
     for (const QString &user : users) {

@@ -129,10 +129,7 @@ void TStorFilePropsForm::tablespaceChosen()
         return;
     if (m_fileName->text().isEmpty() || !m_nameEdited)
         m_fileName->setText(m_tablespace->currentText() + QStringLiteral("01.DBF"));
-    const QString contents = m_tablespace->currentData().toString();
-    m_kind->clear();
-    m_kind->addItem(contents);
-    m_autoextend->setEnabled(contents != QLatin1String("UNDO"));
+    ShowChosenKind(m_tablespace, m_kind, m_autoextend);
     evaluateCreate();
 }
 
@@ -189,23 +186,10 @@ void TStorFilePropsForm::load()
     const int dataSet = m_givenKind == QLatin1String("TEMPORARY")  ? 1071
                         : Core::MainDM->ServerVersion >= Release10 ? 1070
                                                                    : 1072;
-    ListForms::ListQuery query(Core::MainDM->ucMain());
-    Oracle::ResultSet result;
-    try {
-        ListForms::AppCatalog().PrepareDataSet(dataSet, query);
-        if (ListForms::TQueryParam *param = query.findParam(QStringLiteral("1")))
-            param->Value = m_fileId;
-        result = query.open();
-    } catch (const Oracle::OracleError &e) {
-        Core::ShowError(e.text());
+    QVariantHash row;
+    if (!ReadDataSetRow(dataSet, m_fileId, row) || row.isEmpty())
         return;
-    }
-    if (result.rows.isEmpty())
-        return;
-    const QVector<QVariant> &row = result.rows.first();
-    auto value = [&](const char *name) {
-        return row.value(result.columnIndex(QLatin1String(name)));
-    };
+    auto value = [&](const char *name) { return row.value(QLatin1String(name)); };
     const QString contents = ListForms::VSTValueText(value("CONTENTS"));
     const QString status = ListForms::VSTValueText(value("STATUS"));
     // A file that waits for recovery is offline too.
@@ -222,12 +206,7 @@ void TStorFilePropsForm::load()
     } else {
         const qint64 bytes = value("BYTES").toLongLong();
         m_remembered.Set(QStringLiteral("BYTES"), bytes);
-        int steps = 0;
-        double shown = Core::ReduceSize(bytes, steps);
-        for (; steps > 3; --steps)
-            shown *= 1024;
-        m_size->setValue(int(qMin<double>(shown, INT_MAX)));
-        m_sizeDim->setCurrentIndex(steps);
+        ShowSize(bytes, true, m_size, m_sizeDim);
         m_autoextend->setEnabled(contents != QLatin1String("UNDO"));
         m_autoextend->setChecked(ListForms::VSTValueText(value("AUTOEXTENSIBLE")) ==
                                  QLatin1String("YES"));
@@ -254,14 +233,7 @@ bool TStorFilePropsForm::NewFile(QString &fileName)
     form.setWindowTitle(QStringLiteral("Новый файл"));
     form.m_loading = true;
     form.m_fileName->setText(fileName);
-    Oracle::ResultSet rows;
-    if (Core::MainDM->SelectRows(
-            QStringLiteral("SELECT tablespace_name, contents FROM dba_tablespaces"), rows)) {
-        for (const auto &row : std::as_const(rows.rows))
-            form.m_tablespace->addItem(row.value(0).toString(), row.value(1).toString());
-    }
-    form.m_tablespace->setCurrentIndex(-1);
-    form.m_tablespace->setEnabled(true);
+    FillTablespaceChooser(form.m_tablespace);
     form.m_loading = false;
     form.m_fileName->setFocus();
     if (Core::execModal(form) != QDialog::Accepted)

@@ -135,8 +135,8 @@ void TStorTSForm::ConfirmedAction(QAction *action)
                                                   : coalesce;
     const QString name = FocusedValue(QStringLiteral("TABLESPACE_NAME"));
     if (Core::AskYesNo(QStringLiteral("Вы уверены, что хотите ") +
-                       QString::fromUtf8(what.question) + QStringLiteral(" <font color=red>") +
-                       name + QStringLiteral("</font> ?")) != Core::TDialogForm::ResultYes)
+                       QString::fromUtf8(what.question) + QLatin1Char(' ') + Core::RedName(name) +
+                       QStringLiteral(" ?")) != Core::TDialogForm::ResultYes)
         return;
     Core::MainDM->ExecSQL(QStringLiteral("ALTER TABLESPACE ") + Core::Sql::name(name) +
                           QLatin1Char(' ') + QLatin1String(what.clause));

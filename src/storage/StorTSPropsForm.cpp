@@ -2,6 +2,7 @@
 
 #include "StorageFileForm.h"
 
+#include "core/Formatters.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/MenuButton.h"
@@ -24,6 +25,9 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace Storage {
 
@@ -106,6 +110,7 @@ TStorTSPropsForm::TStorTSPropsForm(bool createMode, const QString &name, QWidget
         m_segSM->setEnabled(true);
         m_actRefresh->setVisible(false);
         m_updateTime->setVisible(false);
+        m_updateSeparator->setVisible(false);
         catalog.SetupGrid(1064, version() < Release10 ? 3 : 1, m_find, *m_files);
         m_name->setFocus();
     } else {
@@ -224,7 +229,8 @@ void TStorTSPropsForm::createFilesPage()
     m_updateTime = new QLabel(QStringLiteral("Обновление: "), page);
     auto *status = new QHBoxLayout;
     status->addWidget(m_rowCount);
-    status->addWidget(new QLabel(QStringLiteral("  |  "), page));
+    m_updateSeparator = new QLabel(QStringLiteral("  |  "), page);
+    status->addWidget(m_updateSeparator);
     status->addWidget(m_updateTime);
     status->addStretch(1);
     auto *layout = new QVBoxLayout(page);
@@ -249,14 +255,8 @@ void TStorTSPropsForm::createFilesPage()
             &TStorTSPropsForm::UpdateFileActions);
     connect(m_files->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TStorTSPropsForm::UpdateFileActions);
-    // A search shows every row it matches; a deleted row stays hidden all the same.
     connect(&m_files->vstModel(), &ListForms::VSTModel::updateEnded, this, [this] {
-        ListForms::VSTModel &model = m_files->vstModel();
-        for (int node = 0; node < model.nodeCount(); ++node) {
-            if (model.nodeData(node).State == ListForms::rsDeleted && model.isNodeShown(node))
-                model.setNodeHidden(node, true);
-        }
-        m_rowCount->setText(QStringLiteral("Строк: %1").arg(model.shownCount()));
+        m_rowCount->setText(QStringLiteral("Строк: %1").arg(m_files->vstModel().shownCount()));
     });
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int page) {
         if (page == pgFiles && !CreateMode() && !m_filesLoaded)
@@ -283,24 +283,12 @@ QString TStorTSPropsForm::keyword() const
 
 void TStorTSPropsForm::loadGeneralPage()
 {
-    ListForms::ListQuery query(Core::MainDM->ucMain());
     const int dataSet = version() > Release10 ? 1067 : version() >= Release9 ? 1068 : 1069;
-    Oracle::ResultSet result;
-    try {
-        ListForms::AppCatalog().PrepareDataSet(dataSet, query);
-        if (ListForms::TQueryParam *param = query.findParam(QStringLiteral("1")))
-            param->Value = m_tsName;
-        result = query.open();
-    } catch (const Oracle::OracleError &e) {
-        Core::ShowError(e.text());
+    QVariantHash row;
+    if (!ReadDataSetRow(dataSet, m_tsName, row) || row.isEmpty())
         return;
-    }
-    if (result.rows.isEmpty())
-        return;
-    const QVector<QVariant> &row = result.rows.first();
     auto value = [&](const char *name) {
-        const int i = result.columnIndex(QLatin1String(name));
-        return i < 0 ? QString() : ListForms::VSTValueText(row.value(i));
+        return ListForms::VSTValueText(row.value(QLatin1String(name)));
     };
     const bool wasLoading = m_loading;
     m_loading = true;
@@ -330,8 +318,7 @@ void TStorTSPropsForm::loadFilesPage()
     }
     m_filesLoaded = true;
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
     UpdateFileActions();
 }
 
@@ -560,19 +547,6 @@ int TStorTSPropsForm::findRow(const QString &fileName) const
     return -1;
 }
 
-void TStorTSPropsForm::removeRow(int node)
-{
-    ListForms::VSTModel &model = m_files->vstModel();
-    std::vector<TVSTData> rows;
-    for (int other = 0; other < model.nodeCount(); ++other) {
-        if (other != node)
-            rows.push_back(model.nodeData(other));
-    }
-    model.beginUpdate();
-    model.setNodes(std::move(rows));
-    model.endUpdate();
-}
-
 void TStorTSPropsForm::addFileRow(const QStringList &names, const QString &fileName, qint64 bytes,
                                   bool autoextend, bool offline, bool reuse, bool likeOther)
 {
@@ -587,8 +561,7 @@ void TStorTSPropsForm::addFileRow(const QStringList &names, const QString &fileN
         }
         // The file dropped in this dialog is kept after all.
         row.Values = row.OldValues;
-        row.State = ListForms::rsUnchanged;
-        model.setNodeHidden(node, false);
+        model.setNodeState(node, ListForms::rsUnchanged);
     } else {
         TVSTData row;
         row.Names = names;
@@ -707,18 +680,15 @@ void TStorTSPropsForm::actDeleteFileExecute()
     if (Core::AskYesNo(QStringLiteral("Вы уверены, что хотите удалить ") + what +
                        QLatin1Char('?')) != Core::TDialogForm::ResultYes)
         return;
-    QStringList removed;
-    for (int node : selected) {
-        TVSTData &row = model.nodeData(node);
-        if (row.State == ListForms::rsAdded) {
-            removed << text(row, FileNameName);
-        } else {
-            row.State = ListForms::rsDeleted;
-            model.setNodeHidden(node, true);
-        }
+    // Rows added here go at once, from the last so that the node numbers stay good.
+    QVector<int> nodes = selected;
+    std::sort(nodes.begin(), nodes.end(), std::greater<int>());
+    for (int node : std::as_const(nodes)) {
+        if (model.nodeData(node).State == ListForms::rsAdded)
+            model.removeNode(node);
+        else
+            model.setNodeState(node, ListForms::rsDeleted);
     }
-    for (const QString &name : std::as_const(removed))
-        removeRow(findRow(name));
     Changed();
     EvaluateButtons();
     UpdateFileActions();

@@ -89,7 +89,6 @@ private:
     QStringList rowNames() const;
     QVector<int> visibleRows() const;
     int findRow(const QString &fileName) const;
-    void removeRow(int node);
 
     QString m_tsName;
     QTabWidget *m_pages;
@@ -103,6 +102,7 @@ private:
     ListForms::TFindFrame *m_find;
     QLabel *m_rowCount;
     QLabel *m_updateTime;
+    QLabel *m_updateSeparator;
     QMenu *m_filesMenu;
     QAction *m_actRefresh;
     QAction *m_actAddFile;

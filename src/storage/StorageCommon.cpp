@@ -1,16 +1,23 @@
 #include "StorageCommon.h"
 
+#include "core/DialogForm.h"
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/SqlQuote.h"
+#include "listforms/CatalogReads.h"
 #include "listforms/SqlEditForm.h"
 #include "listforms/VSTGrid.h"
 #include "listforms/VSTUtils.h"
 
 #include <QBoxLayout>
 #include <QBrush>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSpinBox>
+
 #include <QItemSelectionModel>
 #include <QPushButton>
+#include <climits>
 
 namespace Storage {
 
@@ -37,8 +44,60 @@ QString FileLiteral(const QString &fileName)
 QString ObjectPhrase(int selected, const QString &what, const QString &name, const QString &plural)
 {
     if (selected == 1)
-        return what + QStringLiteral(" <font color=red>") + name + QStringLiteral("</font> ");
+        return what + QLatin1Char(' ') + Core::RedName(name) + QLatin1Char(' ');
     return plural;
+}
+
+bool ReadDataSetRow(int dataSetId, const QVariant &firstParam, QVariantHash &row)
+{
+    row.clear();
+    ListForms::ListQuery query(Core::MainDM->ucMain());
+    Oracle::ResultSet result;
+    try {
+        ListForms::AppCatalog().PrepareDataSet(dataSetId, query);
+        if (ListForms::TQueryParam *param = query.findParam(QStringLiteral("1")))
+            param->Value = firstParam;
+        result = query.open();
+    } catch (const Oracle::OracleError &e) {
+        Core::ShowError(e.text());
+        return false;
+    }
+    if (!result.rows.isEmpty()) {
+        for (int i = 0; i < result.columns.size(); ++i)
+            row.insert(result.columns[i].name.toUpper(), result.rows.first().value(i));
+    }
+    return true;
+}
+
+void FillTablespaceChooser(QComboBox *chooser)
+{
+    Oracle::ResultSet rows;
+    if (Core::MainDM->SelectRows(
+            QStringLiteral("SELECT tablespace_name, contents FROM dba_tablespaces"), rows)) {
+        for (const auto &row : std::as_const(rows.rows))
+            chooser->addItem(row.value(0).toString(), row.value(1).toString());
+    }
+    chooser->setCurrentIndex(-1);
+    chooser->setEnabled(true);
+}
+
+QString ShowChosenKind(const QComboBox *chooser, QComboBox *kind, QCheckBox *autoextend)
+{
+    const QString contents = chooser->currentData().toString();
+    kind->clear();
+    kind->addItem(contents);
+    autoextend->setEnabled(contents != QLatin1String("UNDO"));
+    return contents;
+}
+
+void ShowSize(qint64 bytes, bool wholeUnit, QSpinBox *number, QComboBox *unit)
+{
+    int steps = 0;
+    double value = wholeUnit ? Core::ReduceSize(bytes, steps) : Core::ScaleSize(bytes, steps);
+    for (; steps > 3; --steps)
+        value *= 1024;
+    number->setValue(int(qMin<double>(value, INT_MAX)));
+    unit->setCurrentIndex(steps);
 }
 
 void SetUsageColouring(ListForms::VSTGrid &grid, int usageColumn,
@@ -76,10 +135,7 @@ TStorListForm::TStorListForm(QWidget *parent)
 
 QString TStorListForm::FocusedValue(const QString &name) const
 {
-    const int node = VST()->focusedNode();
-    return node < 0
-               ? QString()
-               : ListForms::VSTValueText(ListForms::VSTGetNodeValue(VST()->vstModel(), node, name));
+    return ListForms::VSTFocusedValue(*VST(), name);
 }
 
 QVector<QStringList> TStorListForm::SelectedValues(const QStringList &names) const

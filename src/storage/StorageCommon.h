@@ -9,6 +9,9 @@
 #include <functional>
 
 class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QSpinBox;
 
 namespace ListForms {
 class VSTGrid;
@@ -29,6 +32,21 @@ QString FileLiteral(const QString &fileName);
 // The object of a confirmation: "<what> <font color=red>name</font> " for one row, else the
 // plural phrase.
 QString ObjectPhrase(int selected, const QString &what, const QString &name, const QString &plural);
+
+// The first row of a catalogue dataset run with its first parameter, by upper-case column
+// name; false (the error shown) when it fails, an empty row when nothing came back.
+bool ReadDataSetRow(int dataSetId, const QVariant &firstParam, QVariantHash &row);
+
+// Fills a tablespace chooser with every tablespace, each keeping its kind (contents) as its
+// item data; nothing is chosen yet. A server error is shown.
+void FillTablespaceChooser(QComboBox *chooser);
+// Shows the kind of the chosen tablespace; an undo tablespace's files get no autoextension
+// choice. Answers the kind.
+QString ShowChosenKind(const QComboBox *chooser, QComboBox *kind, QCheckBox *autoextend);
+
+// A size in a number and a unit (bytes, K, M, G): in the largest unit in which it is whole, or
+// divided while above 1024 and cut to its whole part; never beyond gigabytes.
+void ShowSize(qint64 bytes, bool wholeUnit, QSpinBox *number, QComboBox *unit);
 
 // Rows whose STATUS is OFFLINE in silver; in the usage column, the text red when the rule finds
 // the row's USED_PERCENT critical (red wins over silver).

@@ -1,5 +1,7 @@
 #include "StorageFileForm.h"
 
+#include "StorageCommon.h"
+
 #include "core/Formatters.h"
 #include "core/MainDM.h"
 #include "core/Modal.h"
@@ -73,7 +75,8 @@ TStorageFileForm::TStorageFileForm(QWidget *parent)
     buttons->addWidget(m_cancel);
     layout->addLayout(buttons, 5, 0, 1, 4);
     m_sizeRow = {sizeLabel, m_size, m_sizeDim};
-    m_otherRows = {m_autoextend, m_reuse, m_offline, tsLabel, m_tablespace, kindLabel, m_kind};
+    m_otherRows = {nameLabel, m_autoextend, m_reuse,   m_offline,
+                   tsLabel,   m_tablespace, kindLabel, m_kind};
 
     connect(m_fileName, &QLineEdit::textChanged, this, &TStorageFileForm::updateOk);
     connect(m_size, &QSpinBox::valueChanged, this, &TStorageFileForm::updateOk);
@@ -93,13 +96,7 @@ qint64 TStorageFileForm::Bytes() const
 
 void TStorageFileForm::SetBytes(qint64 bytes, bool wholeUnit)
 {
-    int steps = 0;
-    double value = wholeUnit ? Core::ReduceSize(bytes, steps) : Core::ScaleSize(bytes, steps);
-    // The largest unit offered is the gigabyte.
-    for (; steps > 3; --steps)
-        value *= 1024;
-    m_size->setValue(int(qMin<double>(value, INT_MAX)));
-    m_sizeDim->setCurrentIndex(steps);
+    ShowSize(bytes, wholeUnit, m_size, m_sizeDim);
 }
 
 bool TStorageFileForm::canClose() const
@@ -121,23 +118,8 @@ void TStorageFileForm::tablespaceChosen()
         return;
     if (m_fileName->text().isEmpty())
         m_fileName->setText(m_tablespace->currentText() + QStringLiteral("01.DBF"));
-    const QString kind = m_tablespace->currentData().toString();
-    m_kind->clear();
-    m_kind->addItem(kind);
-    m_autoextend->setEnabled(kind != QLatin1String("UNDO"));
+    ShowChosenKind(m_tablespace, m_kind, m_autoextend);
     updateOk();
-}
-
-void TStorageFileForm::fillTablespaces()
-{
-    Oracle::ResultSet rows;
-    if (Core::MainDM->SelectRows(
-            QStringLiteral("SELECT tablespace_name, contents FROM dba_tablespaces"), rows)) {
-        for (const auto &row : std::as_const(rows.rows))
-            m_tablespace->addItem(row.value(0).toString(), row.value(1).toString());
-    }
-    m_tablespace->setCurrentIndex(-1);
-    m_tablespace->setEnabled(true);
 }
 
 bool TStorageFileForm::run()
@@ -157,7 +139,7 @@ bool TStorageFileForm::NewFile(TFileSpecData &data)
         form.m_tablespace->addItem(data.Tablespace, data.Kind);
         form.m_kind->addItem(data.Kind);
     } else {
-        form.fillTablespaces();
+        FillTablespaceChooser(form.m_tablespace);
     }
     form.m_autoextend->setChecked(data.Autoextend);
     form.setFixedSize(form.sizeHint());
@@ -204,10 +186,14 @@ bool TStorageFileForm::RenameFile(QString &fileName)
     form.m_fileName->setText(fileName);
     for (QWidget *widget : form.m_sizeRow + form.m_otherRows)
         widget->hide();
-    form.layout()->activate();
-    const int height = form.m_fileName->geometry().bottom() + form.m_ok->sizeHint().height() + 11;
-    form.setFixedSize(qMax(int(height * 3.141), form.sizeHint().width()),
-                      qMax(height, form.sizeHint().height()));
+    // The name alone spans the dialog, the buttons right under it.
+    auto *grid = static_cast<QGridLayout *>(form.layout());
+    grid->addWidget(form.m_fileName, 0, 0, 1, 4);
+    grid->invalidate();
+    const int height = grid->contentsMargins().top() + form.m_fileName->sizeHint().height() +
+                       grid->verticalSpacing() + form.m_ok->sizeHint().height() + 11;
+    // Wide enough for a full path.
+    form.setFixedSize(qMax(int(height * 3.141), 480), height);
     if (!form.run())
         return false;
     fileName = form.m_fileName->text().trimmed();

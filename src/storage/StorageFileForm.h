@@ -60,7 +60,6 @@ private:
     bool canClose() const;
     void updateOk();
     void tablespaceChosen();
-    void fillTablespaces();
     // Shows the dialog; true when closed with OK.
     bool run();
 

@@ -176,8 +176,7 @@ void TUndoForm::actRefreshExecute()
     for (int column = 0; column < m_tree->columnCount(); ++column)
         m_tree->resizeColumnToContents(column);
     m_updateTime->setText(
-        QStringLiteral("Обновление: ") +
-        QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat));
+        Core::UpdateTimeText());
 }
 
 void TUndoForm::actInitParamsExecute()

@@ -14,19 +14,6 @@ using Audit::TAudParamsForm;
 
 namespace {
 
-// The tree as "group/name=value" lines, groups as their names.
-QStringList treeRows(QTreeWidget *tree)
-{
-    QStringList result;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const QTreeWidgetItem *item = *it;
-        result << (item->parent() ? item->parent()->text(0) + QLatin1Char('/') + item->text(0) +
-                                        QLatin1Char('=') + item->text(1)
-                                  : item->text(0));
-    }
-    return result;
-}
-
 QString spfileValue(Console &console, const QString &name)
 {
     return console

@@ -1,5 +1,8 @@
 #include "AuditFixtures.h"
 
+#include "audit/AudObjOptsForm.h"
+#include "audit/AudOptForm.h"
+#include "audit/AudOptsForm.h"
 #include "audit/AudRecPropsForm.h"
 #include "audit/AudViewForm.h"
 #include "listforms/DateForm.h"
@@ -7,6 +10,7 @@
 #include <QBrush>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 using Audit::TAudRecPropsForm;
@@ -37,6 +41,7 @@ private slots:
     void logoffRecordDialog();
     void grantRecordDialog();
     void deleteInOneTransaction();
+    void auditedWorkShowsInTodaysTrail();
 };
 
 void TestAuditTrail::opensEmptyThenShowsToday()
@@ -239,6 +244,96 @@ void TestAuditTrail::deleteInOneTransaction()
     const int again = console.logCount();
     form->actDelete()->trigger();
     QVERIFY(console.logSince(again).filter(QStringLiteral("Записи аудита удалены")).isEmpty());
+}
+
+void TestAuditTrail::auditedWorkShowsInTodaysTrail()
+{
+    AuditConsole console;
+    console.main().show();
+    ModalScript modal;
+    // Logons of HR and reads of DBA_USERS, both by access.
+    modal.then([](QDialog &dialog) {
+        auto &d = static_cast<Audit::TAudOptForm &>(dialog);
+        d.cmbOption()->setCurrentText(QStringLiteral("SESSION"));
+        d.eUser()->setText(QStringLiteral("HR"));
+        d.cmbSuccess()->setCurrentIndex(1);
+        d.cmbFailure()->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    });
+    console.run<Audit::TAudOptsForm>(QStringLiteral("actAudOptsStmt"))->actAddExecute();
+    modal.then([](QDialog &dialog) {
+        auto &d = static_cast<Audit::TAudObjOptsForm &>(dialog);
+        d.cmbType()->setCurrentText(QStringLiteral("VIEW"));
+        d.cmbOwner()->setCurrentText(QStringLiteral("SYS"));
+        d.cmbObject()->setCurrentText(QStringLiteral("DBA_USERS"));
+        d.SuccessBox(QStringLiteral("SELECT"))->setCurrentIndex(1);
+        return int(QDialog::Accepted);
+    });
+    console.run<Audit::TAudOptsForm>(QStringLiteral("actAudOptsObj"))->actAddExecute();
+    QCOMPARE(console.query(QStringLiteral("SELECT sel FROM dba_obj_audit_opts WHERE owner = "
+                                          "'SYS' AND object_name = 'DBA_USERS'")),
+             QStringList{QStringLiteral("A/-")});
+
+    // A second connection logs on as HR, reads the view and logs off; a typo fails.
+    {
+        auto hr = Oracle::createSession(Console::Server);
+        hr->connect(Console::params(QStringLiteral("HR"), QStringLiteral("hr")));
+        hr->query(QStringLiteral("SELECT username FROM dba_users"));
+    }
+    int refusal = 0;
+    try {
+        Oracle::createSession(Console::Server)
+            ->connect(Console::params(QStringLiteral("HR"), QStringLiteral("typo")));
+    } catch (const Oracle::OracleError &error) {
+        refusal = error.code();
+    }
+    QCOMPARE(refusal, 1017);
+
+    auto *trail = console.run<TAudViewForm>(QStringLiteral("actAudViewTrail"));
+    trail->actRefresh()->trigger();
+    const ListForms::VSTModel &model = trail->VST()->vstModel();
+    int select = -1;
+    int logoff = -1;
+    int refused = -1;
+    for (int node = 0; node < model.nodeCount(); ++node) {
+        auto text = [&](const char *column) {
+            return ListForms::VSTValueText(
+                ListForms::VSTGetNodeValue(model, node, QLatin1String(column)));
+        };
+        if (text("USERNAME") != QLatin1String("HR") ||
+            ListForms::VSTGetNodeValue(model, node, QStringLiteral("TIMESTAMP")).toDateTime() <
+                QDateTime::currentDateTime().addSecs(-600))
+            continue;
+        if (text("ACTION_NAME") == QLatin1String("SELECT") &&
+            text("OBJ_NAME") == QLatin1String("DBA_USERS"))
+            select = node;
+        else if (text("ACTION_NAME") == QLatin1String("LOGOFF"))
+            logoff = node;
+        else if (text("ACTION_NAME") == QLatin1String("LOGON") &&
+                 text("RETURNCODE") == QLatin1String("1017"))
+            refused = node;
+    }
+    QVERIFY(select >= 0);
+    QVERIFY(logoff >= 0);
+    QVERIFY(refused >= 0);
+    QCOMPARE(model.data(model.indexOfNode(refused), Qt::ForegroundRole).value<QBrush>().color(),
+             QColor(Qt::red));
+
+    // The record opens with its object.
+    trail->VST()->focusNode(select);
+    modal.then([](QDialog &dialog) {
+        auto &d = static_cast<TAudRecPropsForm &>(dialog);
+        [&] {
+            QCOMPARE(d.ValueOf(QStringLiteral("Имя:"))->text(), QStringLiteral("SELECT"));
+            QCOMPARE(d.ValueOf(QStringLiteral("Объект:"))->text(),
+                     QStringLiteral("SYS.DBA_USERS"));
+            QCOMPARE(d.ValueOf(QStringLiteral("Имя в БД:"))->text(), QStringLiteral("HR"));
+        }();
+        return int(QDialog::Rejected);
+    });
+    emit trail->VST()->doubleClicked(model.indexOfNode(select));
+    QCOMPARE(modal.stepsLeft(), 0);
+    QCOMPARE(modal.unexpected(), QStringList());
 }
 
 QTEST_MAIN(TestAuditTrail)

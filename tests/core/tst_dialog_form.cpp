@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QtTest>
 
 using Core::TDialogForm;
@@ -115,6 +116,53 @@ private slots:
         Core::AskYesNo(QStringLiteral("Удалить <font color=red>SCOTT</font> ?"));
         QCOMPARE(format, Qt::RichText);
         QVERIFY(text.contains(QStringLiteral("<font color=red>SCOTT</font>")));
+    }
+
+    // What the server or the administrator wrote reaches the box as written; only the
+    // console's own markup is rendered.
+    void serverAndUserTextsAreShownAsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        const QString identifier = QStringLiteral("ORA-00904: \"A<B\": invalid identifier");
+        const QString plsql = QStringLiteral(
+            "ORA-06550: line 1, column 28:\nPLS-00103: Encountered the symbol \"END\" when "
+            "expecting one of the following:\n   := . ( @ % ; <an identifier>");
+        QTest::newRow("error") << "error" << identifier << identifier;
+        QTest::newRow("PL/SQL error") << "error" << plsql << plsql;
+        QTest::newRow("warning") << "warning" << "a <b>bold</b> & more" << "a <b>bold</b> & more";
+        QTest::newRow("information") << "info" << "x &lt; y" << "x &lt; y";
+        QTest::newRow("question with a name")
+            << "question"
+            << QStringLiteral("Подключиться как ") + Core::RedName(QStringLiteral("A<B> & C")) +
+                   QStringLiteral(" ?")
+            << "Подключиться как A<B> & C ?";
+    }
+    void serverAndUserTextsAreShownAsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QString labelText;
+        Core::ModalHandlerGuard guard([&labelText](QDialog &dialog) {
+            labelText = qobject_cast<TDialogForm *>(&dialog)->messageLabel()->text();
+            return int(TDialogForm::ResultClose);
+        });
+        if (kind == QLatin1String("error"))
+            Core::ShowError(message);
+        else if (kind == QLatin1String("warning"))
+            Core::ShowWarning(message);
+        else if (kind == QLatin1String("info"))
+            Core::ShowInfo(message);
+        else
+            Core::AskYesNo(message);
+        QTextDocument rendered;
+        rendered.setHtml(labelText);
+        QCOMPARE(rendered.toPlainText(), shown);
+        // The name of a question keeps its colour.
+        if (kind == QLatin1String("question"))
+            QVERIFY(labelText.contains(QStringLiteral("<font color=red>A&lt;B&gt; &amp; C</font>")));
     }
 
     void questionLayout()

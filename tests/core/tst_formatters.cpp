@@ -1,4 +1,6 @@
 #include "core/Formatters.h"
+#include "core/OperationLog.h"
+#include "core/Russian.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -215,6 +217,12 @@ private slots:
         QFETCH(QString, backToName);
         QCOMPARE(ModeNameToConnectMode(modeName), connectMode);
         QCOMPARE(ConnectModeToModeName(connectMode), backToName);
+        // The mode itself, as logons take it, and its option text back.
+        const std::optional<Oracle::ConnectMode> mode = ConnectModeOfName(modeName);
+        QCOMPARE(mode.has_value(), !connectMode.isEmpty());
+        QCOMPARE(ConnectModeOfOption(connectMode), mode);
+        if (mode)
+            QCOMPARE(ConnectModeOption(*mode), connectMode);
     }
 
     void connectModeOptionTexts_data()
@@ -235,6 +243,21 @@ private slots:
         QFETCH(QString, option);
         QFETCH(QString, modeName);
         QCOMPARE(ConnectModeToModeName(option), modeName);
+    }
+
+    // Whatever the machine's locale, the console formats as a Russian administrator reads, and
+    // Qt's own dialogs speak Russian.
+    void russianOnAnyDesktop()
+    {
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(InstallRussian(*QCoreApplication::instance()));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+        QCOMPARE(OperationLog::StampText(QDateTime(QDate(2026, 12, 13), QTime(5, 2, 0))),
+                 QStringLiteral("13.12.2026 05:02:00"));
+        QCOMPARE(FormatSize(1234567), QStringLiteral("1,18 Мб"));
+        QVERIFY(QRegularExpression(QStringLiteral("^Обновление: \\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"))
+                    .match(UpdateTimeText())
+                    .hasMatch());
     }
 
     void splitAndJoinSeconds_data()

@@ -49,7 +49,8 @@ private slots:
             << false << "Ошибка открытия файла qviconf.db";
         QTest::newRow("encrypted catalogue with debug.dat")
             << int(ProgramFolder::Encrypted) << true << true << false << QByteArray() << false
-            << false << "Ошибка открытия файла quvinta.db: file is not a database";
+            << false << "Ошибка открытия файла quvinta.db: Файл локальной базы данных повреждён или не "
+               "является базой данных: file is not a database";
         QTest::newRow("plain catalogue without debug.dat")
             << int(ProgramFolder::Plain) << true << false << false << QByteArray() << false << false
             << "Файл quvinta.db не удаётся расшифровать: неверный ключ или файл повреждён";
@@ -62,7 +63,8 @@ private slots:
         QTest::newRow("damaged plain catalogue with debug.dat")
             << int(ProgramFolder::Plain) << true << true << true
             << QByteArray("SQLite format 3").append(4096, '\x7f') << false << false
-            << "Ошибка открытия файла quvinta.db: file is not a database";
+            << "Ошибка открытия файла quvinta.db: Файл локальной базы данных повреждён или не "
+               "является базой данных: file is not a database";
     }
     void startUp()
     {
@@ -141,7 +143,7 @@ private slots:
         {
             Local::SqliteDb db;
             db.open(folder.filePath(QStringLiteral("quvinta.db")));
-            db.exec(QStringLiteral("INSERT INTO Strings (Eng, Rus) "
+            db.exec(QStringLiteral("INSERT OR REPLACE INTO Strings (Eng, Rus) "
                                    "VALUES ('shared pool', 'Разделяемый пул')"));
         }
         TMainDM dm(folder.path());
@@ -149,7 +151,7 @@ private slots:
         QCOMPARE(dm.TranslateText(QStringLiteral("shared pool")),
                  QStringLiteral("Разделяемый пул"));
         QCOMPARE(dm.TranslateText(QStringLiteral("Shared Pool")), QStringLiteral("Shared Pool"));
-        QCOMPARE(dm.TranslateText(QStringLiteral("large pool")), QStringLiteral("large pool"));
+        QCOMPARE(dm.TranslateText(QStringLiteral("no such pool")), QStringLiteral("no such pool"));
     }
 
     void storedPasswordsDecryptOnlyUnderTheirKey()

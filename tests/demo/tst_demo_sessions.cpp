@@ -287,6 +287,12 @@ void TestDemoSessions::packageCallErrors_data()
         << "PLS-00201";
     QTest::newRow("syntax") << "BEGIN dbms_application_info.set_client_info('a') END;"
                             << "PLS-00103";
+    // A server wants the block's own semicolon after its END.
+    QTest::newRow("block without its final semicolon")
+        << "BEGIN dbms_application_info.set_client_info('a'); END" << "PLS-00103";
+    QTest::newRow("DECLARE block without its final semicolon")
+        << "DECLARE j NUMBER; BEGIN j := 1; dbms_application_info.set_client_info('a'); END"
+        << "PLS-00103";
 }
 
 void TestDemoSessions::packageCallErrors()

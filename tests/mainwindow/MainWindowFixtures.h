@@ -2,6 +2,7 @@
 
 #include "../core/CoreFixtures.h"
 
+#include "core/ConnForm.h"
 #include "core/DialogForm.h"
 #include "core/MainDM.h"
 #include "core/Modal.h"
@@ -10,6 +11,8 @@
 #include "oracle/demo/DemoInstances.h"
 
 #include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QQueue>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -171,3 +174,18 @@ private:
     std::unique_ptr<Core::TMainDM> m_dm;
     std::unique_ptr<Core::TQvConf> m_conf;
 };
+
+// A step that fills the connection dialog like an administrator and presses "Подключиться".
+inline ModalScript::Step logOn(const QString &user, const QString &password,
+                               const QString &server = Console::Server)
+{
+    return [=](QDialog &dialog) {
+        auto *form = qobject_cast<Core::TConnForm *>(&dialog);
+        if (!form)
+            return int(QDialog::Rejected);
+        form->eUserName()->setText(user);
+        form->ePassword()->setText(password);
+        form->cmbDatabase()->setEditText(server);
+        return form->btnOk()->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
+    };
+}

@@ -18,21 +18,6 @@ int bottomOf(const QWidget *widget)
     return widget->y() + widget->height();
 }
 
-// A step that fills the connection dialog like an administrator and presses "Подключиться".
-ModalScript::Step logOn(const QString &user, const QString &password,
-                        const QString &server = Console::Server)
-{
-    return [=](QDialog &dialog) {
-        auto *form = qobject_cast<TConnForm *>(&dialog);
-        if (!form)
-            return int(QDialog::Rejected);
-        form->eUserName()->setText(user);
-        form->ePassword()->setText(password);
-        form->cmbDatabase()->setEditText(server);
-        return form->btnOk()->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
-    };
-}
-
 ModalScript::Step newPassword(const QString &first, const QString &second)
 {
     return [=](QDialog &dialog) {

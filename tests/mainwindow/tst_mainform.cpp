@@ -176,6 +176,13 @@ private:
     QString m_widths;
 };
 
+// The column widths of the sessions list stored for a profile.
+QString storedWidths(Console &console, const char *profile)
+{
+    return console.storedProfileValue(QLatin1String(profile), QStringLiteral("SessAll"),
+                                      QStringLiteral("ColsWidth"));
+}
+
 QMenu *submenu(QMenu *menu, const QString &title)
 {
     for (QAction *action : menu->actions()) {
@@ -199,6 +206,7 @@ private slots:
     void navigatorEntryRunsItsOpener();
     void startMenuSelectsTheNodeDeepInTheTree();
     void navigatorEntriesFitThePanel();
+    void commandsComeAliveWithTheirOpener();
 
     void favoritesAddRemoveAndMove();
     void favoritesOfEntriesNotOfferedStayStored();
@@ -220,6 +228,9 @@ private slots:
     void profileSwitchKeepsTheColumnSettingsOfTheClosedLists();
     void disconnectAndConnectCommandsCloseTheTabs();
     void cancelledConnectKeepsTheConnectionsProfile();
+    void failedLogonKeepsTheWorkingConnection_data();
+    void failedLogonKeepsTheWorkingConnection();
+    void connectSavesTheClosedListsIntoTheProfileTheyBelongTo();
 };
 
 void TestMainForm::navigatorByReleaseAndRights_data()
@@ -271,6 +282,9 @@ void TestMainForm::navigatorByReleaseAndRights()
 
     Console console(release);
     TMainForm form;
+    // The lists of release 10 exist: whether they are offered is the release's.
+    for (const char *command : {"actAWRSnapshots", "actAlertsHistory"})
+        form.SetOpener(QLatin1String(command), [](const Core::FormRequest &) {});
     QVERIFY(console.connect(user, password, Oracle::ConnectMode(mode)));
     QCOMPARE(navigatorPaths(form.vstNav()), withoutSubtrees(FullNavigator, absent));
 
@@ -387,6 +401,7 @@ void TestMainForm::startMenuSelectsTheNodeDeepInTheTree()
 {
     Console console;
     TMainForm form;
+    form.SetOpener(QStringLiteral("actAudOptsObj"), [](const Core::FormRequest &) {});
     QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
     form.vstNav()->collapseAll();
 
@@ -423,6 +438,62 @@ void TestMainForm::navigatorEntriesFitThePanel()
     form.vstNav()->expandAll();
     QCoreApplication::processEvents();
     QCOMPARE(form.vstNav()->horizontalScrollBar()->maximum(), 0);
+}
+
+void TestMainForm::commandsComeAliveWithTheirOpener()
+{
+    Console console(QStringLiteral("9.2.0.8.0"));
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    console.conf().SetValue(QStringLiteral("MainForm"), QStringLiteral("Favorites"),
+                            QStringLiteral("2,12"));
+    console.conf().SaveProfile();
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QTreeWidgetItem *users = findNavItem(form.vstNav(), "Безопасность/Пользователи");
+    QTreeWidgetItem *sessions = findNavItem(form.vstNav(), "Мониторинг/Сеансы");
+    QTreeWidgetItem *locks = findNavItem(form.vstNav(), "Мониторинг/Сеансы/Блокировки");
+    QTreeWidgetItem *usersFavorite = form.vstFavorites()->topLevelItem(0);
+    QCOMPARE(usersFavorite->text(0), QStringLiteral("Пользователи"));
+    QMenu *security = submenu(form.StartMenu(), QStringLiteral("Безопасность"));
+    const auto startItem = [security](const QString &text) {
+        for (QAction *action : security->actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return static_cast<QAction *>(nullptr);
+    };
+    const auto offered = [](const QTreeWidgetItem *item) {
+        return item->flags().testFlag(Qt::ItemIsSelectable) &&
+               item->foreground(0).style() == Qt::NoBrush;
+    };
+
+    // Nothing opens the users list yet: its entries are grey everywhere.
+    QVERIFY(!form.Command(QStringLiteral("actSecUsers"))->isEnabled());
+    QVERIFY(!startItem(QStringLiteral("Пользователи"))->isEnabled());
+    QVERIFY(!offered(users));
+    QVERIFY(!offered(usersFavorite));
+    // An entry without an opener leaves the entries under it as they are.
+    QVERIFY(!offered(sessions));
+    QVERIFY(locks->flags().testFlag(Qt::ItemIsEnabled));
+
+    int opened = 0;
+    form.SetOpener(QStringLiteral("actSecUsers"), [&opened](const Core::FormRequest &) { ++opened; });
+    form.SetOpener(QStringLiteral("actSessions"), [](const Core::FormRequest &) {});
+    // Release 9 has no AWR: an opener does not offer it.
+    form.SetOpener(QStringLiteral("actAWRSnapshots"), [](const Core::FormRequest &) {});
+    QVERIFY(form.Command(QStringLiteral("actSecUsers"))->isEnabled());
+    QVERIFY(startItem(QStringLiteral("Пользователи"))->isEnabled());
+    QVERIFY(offered(users));
+    QVERIFY(offered(form.vstFavorites()->topLevelItem(0)));
+    QVERIFY(offered(sessions));
+    QVERIFY(!form.Command(QStringLiteral("actAWRSnapshots"))->isEnabled());
+    form.RunNavAction(2);
+    QCOMPARE(opened, 1);
+
+    // A rebuilt navigator keeps the rule.
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QVERIFY(offered(findNavItem(form.vstNav(), "Безопасность/Пользователи")));
+    QVERIFY(!offered(findNavItem(form.vstNav(), "Безопасность/Роли")));
 }
 
 void TestMainForm::favoritesAddRemoveAndMove()
@@ -893,12 +964,8 @@ void TestMainForm::profileSwitchKeepsTheColumnSettingsOfTheClosedLists()
 
     // The widths belong to the profile whose list they were; the chosen profile keeps its own.
     console.conf().SaveProfile();
-    const auto widths = [&console](const char *profile) {
-        return console.storedProfileValue(QLatin1String(profile), QStringLiteral("SessAll"),
-                                          QStringLiteral("ColsWidth"));
-    };
-    QCOMPARE(widths("SYSTEM@T1"), QStringLiteral("120,80,64"));
-    QCOMPARE(widths("SCOTT@T1"), QString());
+    QCOMPARE(storedWidths(console, "SYSTEM@T1"), QStringLiteral("120,80,64"));
+    QCOMPARE(storedWidths(console, "SCOTT@T1"), QString());
 }
 
 void TestMainForm::disconnectAndConnectCommandsCloseTheTabs()
@@ -971,6 +1038,88 @@ void TestMainForm::cancelledConnectKeepsTheConnectionsProfile()
     QCOMPARE(console.storedProfileValue(QStringLiteral("SCOTT@T1"), QStringLiteral("MainForm"),
                                         QStringLiteral("Favorites")),
              QString());
+}
+
+void TestMainForm::failedLogonKeepsTheWorkingConnection_data()
+{
+    QTest::addColumn<bool>("profileSwitch");
+    QTest::newRow("connection dialog") << false;
+    QTest::newRow("profile switch") << true;
+}
+
+void TestMainForm::failedLogonKeepsTheWorkingConnection()
+{
+    QFETCH(bool, profileSwitch);
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SCOTT"), QStringLiteral("tiger")));
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    // SCOTT's saved password no longer opens the account.
+    console.execute(QStringLiteral("ALTER USER SCOTT IDENTIFIED BY changed"));
+    QStringList closed;
+    form.ShowInTab(new RecordingForm(QStringLiteral("A"), closed));
+    const QString scottSessions =
+        QStringLiteral("SELECT COUNT(*) FROM v$session WHERE username = 'SCOTT'");
+    const QStringList scottsBefore = console.query(scottSessions);
+
+    ModalScript script;
+    script.setBoxAnswer(Core::TDialogForm::ResultYes);
+    if (profileSwitch) {
+        const int scott = form.cmbProfile()->findText(QStringLiteral("SCOTT@T1"));
+        form.cmbProfile()->setCurrentIndex(scott);
+        form.cmbProfileSelect(scott);
+    } else {
+        script.then(logOn(QStringLiteral("SCOTT"), QStringLiteral("wrong")));
+        script.then([](QDialog &) { return int(QDialog::Rejected); });
+        form.ConnectCommand();
+        QCOMPARE(form.pcMain()->count(), 1);
+    }
+    QCOMPARE(script.messages().last().left(9), QStringLiteral("ORA-01017"));
+
+    // The session in use is still the console's, alive, and its profile still the current one.
+    QVERIFY(console.dm().ucMain()->isConnected());
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SYSTEM"));
+    QVariant sessions;
+    QVERIFY(console.dm().SelectValue(QStringLiteral("SELECT COUNT(*) FROM v$session"), sessions));
+    QCOMPARE(console.conf().ProfileName(), QStringLiteral("SYSTEM@T1"));
+    QCOMPARE(form.cmbProfile()->currentText(), QStringLiteral("SYSTEM@T1"));
+    QCOMPARE(console.query(scottSessions), scottsBefore);
+
+    // Logging on again takes the same settings.
+    const int messages = int(script.messages().size());
+    form.ReconnectCommand();
+    QCOMPARE(script.messages().size(), messages);
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SYSTEM"));
+    QCOMPARE(console.logTexts().last(), QStringLiteral("Подключение как SYSTEM@T1"));
+}
+
+void TestMainForm::connectSavesTheClosedListsIntoTheProfileTheyBelongTo()
+{
+    Console console;
+    TMainForm form;
+    QVERIFY(console.connect(QStringLiteral("SCOTT"), QStringLiteral("tiger")));
+    QVERIFY(console.connect(QStringLiteral("SYSTEM"), QStringLiteral("manager")));
+    QStringList closed;
+    form.ShowInTab(new ColumnSettingsForm(QStringLiteral("Все сеансы"), closed,
+                                          QStringLiteral("120,80,64")));
+
+    // The administrator picks SCOTT's profile in the dialog and connects.
+    ModalScript script;
+    script.then([](QDialog &dialog) {
+        auto &connForm = static_cast<Core::TConnForm &>(dialog);
+        const int scott = connForm.cmbProfile()->findText(QStringLiteral("SCOTT@T1"));
+        connForm.cmbProfile()->setCurrentIndex(scott);
+        connForm.cmbProfileSelect(scott);
+        return int(QDialog::Accepted);
+    });
+    form.ConnectCommand();
+    QCOMPARE(console.dm().GetUserName(), QStringLiteral("SCOTT"));
+    QCOMPARE(closed, QStringList{QStringLiteral("Все сеансы")});
+    QCOMPARE(form.pcMain()->count(), 0);
+
+    console.conf().SaveProfile();
+    QCOMPARE(storedWidths(console, "SYSTEM@T1"), QStringLiteral("120,80,64"));
+    QCOMPARE(storedWidths(console, "SCOTT@T1"), QString());
 }
 
 QTEST_MAIN(TestMainForm)

@@ -758,10 +758,13 @@ void TestSettings::databaseErrorsAreShownAndTheListStaysOpen()
         return int(QDialog::Accepted);
     });
     list->actZadOtobrImya()->trigger();
-    // The rename and the refresh after it each report the lock.
+    // The rename and the refresh after it each report the lock, in Russian first.
     QCOMPARE(script.messages().size(), 2);
-    for (const QString &message : script.messages())
+    for (const QString &message : script.messages()) {
+        QVERIFY2(message.startsWith(QStringLiteral("Локальная база данных занята другой программой: ")),
+                 qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("locked")), qPrintable(message));
+    }
     QCOMPARE(form.pcMain()->currentWidget(), list);
     QCOMPARE(list->VST()->vstModel().nodeCount(), 0);
 

@@ -8,6 +8,7 @@
 #include "monitoring/SessionsForm.h"
 
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -96,4 +97,17 @@ inline void selectSids(ListForms::VSTGrid &grid, const QStringList &sids,
         grid.selectionModel()->setCurrentIndex(
             grid.vstModel().indexOfNode(nodeWith(grid, column, sids.first())),
             QItemSelectionModel::NoUpdate);
+}
+
+// Every row of a tree of name and value as "group/name=value", groups as their names.
+inline QStringList treeRows(QTreeWidget *tree)
+{
+    QStringList result;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        const QTreeWidgetItem *item = *it;
+        result << (item->parent() ? item->parent()->text(0) + QLatin1Char('/') + item->text(0) +
+                                        QLatin1Char('=') + item->text(1)
+                                  : item->text(0));
+    }
+    return result;
 }

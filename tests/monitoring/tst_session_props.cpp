@@ -2,8 +2,10 @@
 
 #include "core/Formatters.h"
 #include "listforms/FindFrame.h"
+#include "listforms/SqlEditForm.h"
 #include "monitoring/SessionPropsForm.h"
 
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QCheckBox>
@@ -31,18 +33,6 @@ TSessionPropsForm *open(Console &console, const QString &sid, const QString &use
     return TSessionPropsForm::Open(sid, serialOf(console, sid), user);
 }
 
-// Every row of a general tree as "group/name=value", groups as their names.
-QStringList rows(QTreeWidget *tree)
-{
-    QStringList result;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        const QTreeWidgetItem *item = *it;
-        result << (item->parent() ? item->parent()->text(0) + QLatin1Char('/') + item->text(0) +
-                                        QLatin1Char('=') + item->text(1)
-                                  : item->text(0));
-    }
-    return result;
-}
 
 QString valueOf(QTreeWidget *tree, const QString &name)
 {
@@ -76,6 +66,8 @@ private slots:
     void refreshKeepsExpandedAndFocused();
     void pagesLoadWhenShown_data();
     void pagesLoadWhenShown();
+    void refreshReloadsTheShownPagesOnly();
+    void sqlEditorsHighlightAsTheSqlDialog();
     void sessionGone();
     void killThisSession();
     void comment();
@@ -103,7 +95,7 @@ void TestSessionProps::generalPage()
     QCOMPARE(console.main().pcMain()->tabText(console.main().pcMain()->currentIndex()),
              QStringLiteral("Свойства сеанса: SCOTT (47)"));
 
-    const QStringList left = rows(form->vstGeneral1());
+    const QStringList left = treeRows(form->vstGeneral1());
     QCOMPARE(left.mid(0, 7), (QStringList{"Сервер", "Сервер/SID=47", "Сервер/SERIAL=" + serialOf47,
                                           "Сервер/SPID=9801", "Сервер/USERNAME=SCOTT",
                                           "Сервер/STATUS=ACTIVE", left.at(6)}));
@@ -114,7 +106,7 @@ void TestSessionProps::generalPage()
     QVERIFY(left.contains(QStringLiteral("Приложение/LAST_CALL_ET=14 мин.")));
     QCOMPARE(itemNamed(form->vstGeneral1(), "STATUS")->foreground(1).color(), QColor(Qt::red));
 
-    const QStringList right = rows(form->vstGeneral2());
+    const QStringList right = treeRows(form->vstGeneral2());
     QVERIFY(right.contains(QStringLiteral("Ожидание/EVENT=enq: TX - row lock contention")));
     QVERIFY(right.contains(QStringLiteral("Ожидание/TIME=14 мин.")));
     QVERIFY(!right.filter(QStringLiteral("Ожидание/P1=")).isEmpty());
@@ -140,7 +132,7 @@ void TestSessionProps::optionalApplicationRows()
     MonitoringConsole console;
     // The job slave has no module, action or client info.
     TSessionPropsForm *form = open(console, QStringLiteral("24"), QStringLiteral("HR"));
-    const QStringList left = rows(form->vstGeneral1());
+    const QStringList left = treeRows(form->vstGeneral1());
     QVERIFY(left.filter(QStringLiteral("/MODULE=")).isEmpty());
     QVERIFY(left.filter(QStringLiteral("/ACTION=")).isEmpty());
     QVERIFY(left.filter(QStringLiteral("/CLIENT_INFO=")).isEmpty());
@@ -233,6 +225,53 @@ void TestSessionProps::pagesLoadWhenShown()
     form->actRefresh()->trigger();
     QCOMPARE(console.logSince(before), QStringList());
     QCOMPARE(form->vstCursors()->vstModel().nodeCount(), cursors);
+}
+
+void TestSessionProps::refreshReloadsTheShownPagesOnly()
+{
+    MonitoringConsole console;
+    TSessionPropsForm *form = open(console, QStringLiteral("47"), QStringLiteral("SCOTT"));
+    form->pcMain()->setCurrentIndex(TSessionPropsForm::pgLocks);
+    const int locks = form->vstLocks()->vstModel().nodeCount();
+    QVERIFY(locks > 0);
+    form->pcMain()->setCurrentIndex(TSessionPropsForm::pgGeneral);
+
+    // The session takes one more lock and waits for something else, behind the form's back.
+    console.changeInstance(QStringLiteral(
+        "INSERT INTO \"demo_v$lock\" (addr, kaddr, sid, type, id1, id2, lmode, request, ctime,"
+        " block, con_id) VALUES ('00000000A4FF0003', '00000000A4FF0003', 47, 'TM', 12345, 0,"
+        " 3, 0, 10, 0, 0);"
+        "UPDATE \"demo_v$session\" SET event = 'db file sequential read' WHERE sid = 47;"));
+    QVERIFY(valueOf(form->vstGeneral2(), "EVENT") != QStringLiteral("db file sequential read"));
+    form->lUpdateTime()->clear();
+    form->actRefresh()->trigger();
+
+    QCOMPARE(form->vstLocks()->vstModel().nodeCount(), locks + 1);
+    QCOMPARE(valueOf(form->vstGeneral2(), "EVENT"), QStringLiteral("db file sequential read"));
+    QVERIFY(form->lUpdateTime()->text().startsWith(QStringLiteral("Обновление: ")));
+    // Pages never shown stay unloaded.
+    QVERIFY(!form->IsPageLoaded(TSessionPropsForm::pgCursors));
+    QCOMPARE(form->vstCursors()->vstModel().nodeCount(), 0);
+}
+
+void TestSessionProps::sqlEditorsHighlightAsTheSqlDialog()
+{
+    MonitoringConsole console;
+    TSessionPropsForm *form = open(console, QStringLiteral("47"), QStringLiteral("SCOTT"));
+    ListForms::TSqlEditForm dialog(QString(), true);
+    const QsciLexer *reference = dialog.Editor()->lexer();
+    for (QsciScintilla *editor : {form->edSQL(), form->edCursorSQL()}) {
+        const QsciLexer *lexer = editor->lexer();
+        QVERIFY(lexer);
+        QVERIFY(editor->isReadOnly());
+        for (int style : {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine,
+                          QsciLexerSQL::SingleQuotedString, QsciLexerSQL::PlusKeyword,
+                          QsciLexerSQL::Keyword}) {
+            QCOMPARE(lexer->color(style), reference->color(style));
+            QCOMPARE(lexer->font(style), reference->font(style));
+        }
+    }
+    QCOMPARE(form->edSQL()->lexer()->color(QsciLexerSQL::SingleQuotedString), QColor(0, 128, 0));
 }
 
 void TestSessionProps::sessionGone()

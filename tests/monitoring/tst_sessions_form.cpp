@@ -1,5 +1,6 @@
 #include "MonitoringFixtures.h"
 
+#include "monitoring/ProcessForm.h"
 #include "monitoring/SessionPropsForm.h"
 #include "monitoring/TraceForm.h"
 
@@ -75,6 +76,12 @@ private slots:
     void traceStatements_data();
     void traceStatements();
     void traceNeedsASession();
+    void malformedSessionNumbersSendNothing_data();
+    void malformedSessionNumbersSendNothing();
+    void queueFocusesARowAndKeepsItsPlace();
+    void failedLogonLeavesTheListWorking();
+    void listWithoutDictionaryAccessReportsOnce_data();
+    void listWithoutDictionaryAccessReportsOnce();
     void propertiesOfTheFocusedRow();
 };
 
@@ -398,6 +405,117 @@ void TestSessionsForm::traceNeedsASession()
     QVERIFY(!Monitoring::SessionTraceDisable(QString(), QString()));
     QCOMPARE(modal.messages(), (QStringList{"Сеанс не выбран", "Сеанс не выбран"}));
     QCOMPARE(console.logSince(before), QStringList());
+}
+
+void TestSessionsForm::malformedSessionNumbersSendNothing_data()
+{
+    QTest::addColumn<QString>("sid");
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("statement in the SID") << "1,2' IMMEDIATE --" << serialOf47;
+    QTest::newRow("statement in the serial") << "47" << "15213' IMMEDIATE --";
+    QTest::newRow("blank inside") << "4 7" << serialOf47;
+    QTest::newRow("sign") << "+47" << serialOf47;
+    QTest::newRow("other digits") << QStringLiteral("４７") << serialOf47;
+    QTest::newRow("empty serial") << "47" << "";
+}
+
+// Only whole numbers reach a kill or trace statement: anything else is refused before a
+// statement is made, whichever action asked.
+void TestSessionsForm::malformedSessionNumbersSendNothing()
+{
+    QFETCH(QString, sid);
+    QFETCH(QString, serial);
+
+    MonitoringConsole console;
+    ModalScript modal;
+    modal.setBoxAnswer(Core::TDialogForm::ResultYes);
+    const int before = console.logCount();
+    for (KillKind kind : {KillKind::Kill, KillKind::KillImmediate,
+                          KillKind::DisconnectPostTransaction, KillKind::DisconnectImmediate})
+        QVERIFY(!Monitoring::KillSession(kind, sid, serial));
+    QVERIFY(!Monitoring::SessionTraceEnable(sid, serial));
+    QVERIFY(!Monitoring::SessionTraceDisable(sid, serial));
+    QCOMPARE(modal.messages(), QStringList(6, QStringLiteral("Сеанс не выбран")));
+    QCOMPARE(modal.dialogsShown(), 0);
+    QCOMPARE(console.logSince(before), QStringList());
+    QCOMPARE(sessionState(console, "47"), QStringLiteral("ACTIVE"));
+}
+
+void TestSessionsForm::queueFocusesARowAndKeepsItsPlace()
+{
+    MonitoringConsole console;
+    auto *form = console.run<TSessionsForm>(QStringLiteral("actSessionsBlock"));
+    QVERIFY(form);
+    ListForms::VSTGrid &grid = *form->VST();
+    const auto focusedSid = [&grid] { return ListForms::VSTFocusedValue(grid, "SID"); };
+
+    // Opened: the first row is focused and selected, so its actions are ready.
+    QCOMPARE(focusedSid(), QStringLiteral("41"));
+    QCOMPARE(grid.selectedNodes(), QVector<int>{grid.focusedNode()});
+    QVERIFY(form->actProperties()->isEnabled());
+    QVERIFY(form->Actions().actKill->isEnabled());
+
+    // The third row in tree order keeps the focus through a refresh.
+    selectSids(grid, {"53"});
+    form->actRefresh()->trigger();
+    QCOMPARE(focusedSid(), QStringLiteral("53"));
+    QCOMPARE(grid.selectedCount(), 1);
+    QVERIFY(form->actProperties()->isEnabled());
+}
+
+// A logon that fails in the connection dialog leaves the list on the session in use.
+void TestSessionsForm::failedLogonLeavesTheListWorking()
+{
+    MonitoringConsole console;
+    auto *form = console.run<TSessionsForm>(QStringLiteral("actSessions"));
+    QVERIFY(form);
+    ModalScript modal;
+    modal.then(logOn(QStringLiteral("SYSTEM"), QStringLiteral("wrong")));
+    modal.then([](QDialog &) { return int(QDialog::Rejected); });
+    console.main().ConnectCommand();
+    QCOMPARE(modal.messages().size(), 1);
+    QVERIFY(modal.messages().first().startsWith(QStringLiteral("ORA-01017")));
+
+    QCOMPARE(console.main().pcMain()->currentWidget(), form);
+    QVERIFY(form->actRefreshExecute());
+    QCOMPARE(modal.messages().size(), 1);
+    QVERIFY(nodeWith(*form->VST(), QStringLiteral("SID"), QStringLiteral("47")) >= 0);
+}
+
+void TestSessionsForm::listWithoutDictionaryAccessReportsOnce_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("countLabel");
+    QTest::newRow("sessions") << "actSessions" << "Сеансов: ";
+    QTest::newRow("queue") << "actSessionsBlock" << "Сеансов: ";
+    QTest::newRow("processes") << "actProcess" << "Процессов: ";
+}
+
+// One click, one error box; the failing query is in the operation log.
+void TestSessionsForm::listWithoutDictionaryAccessReportsOnce()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, countLabel);
+
+    MonitoringConsole console;
+    QVERIFY(console.connect(QStringLiteral("CONNECT_ONLY"), QStringLiteral("connect")));
+    ModalScript modal;
+    const int before = console.logCount();
+    auto *form = console.run<ListForms::TBaseForm>(command);
+    QVERIFY(form);
+    QCOMPARE(modal.messages().size(), 1);
+    QVERIFY(modal.messages().first().startsWith(QStringLiteral("ORA-00942")));
+    const QStringList log = console.logSince(before);
+    QCOMPARE(log.size(), 2);
+    QVERIFY(log.first().startsWith(QStringLiteral("SELECT")));
+    QCOMPARE(log.last(), modal.messages().first());
+    auto *sessions = qobject_cast<TSessionsForm *>(form);
+    auto *processes = qobject_cast<Monitoring::TProcessForm *>(form);
+    QCOMPARE((sessions ? sessions->lSessions() : processes->lProcess())->text(), countLabel);
+
+    form->actRefresh()->trigger();
+    QCOMPARE(modal.messages().size(), 2);
+    QCOMPARE(console.logSince(before).size(), 4);
 }
 
 void TestSessionsForm::propertiesOfTheFocusedRow()

@@ -1,3 +1,4 @@
+#include "local/SqliteDb.h"
 #include "oracle/demo/DemoInstances.h"
 #include "oracle/oci/OciSession.h"
 #include "standin/StandInControl.h"
@@ -682,6 +683,55 @@ private slots:
         m_setNetworkSilent(1);
         QVERIFY_THROWS_EXCEPTION(OracleError, session->commit());
         QVERIFY(!session->isConnected());
+    }
+
+    // "/ AS SYSDBA" logs on with external credentials, to the instance ORACLE_SID names when no
+    // server is given; the instance decides whether its operating-system user may. The demo
+    // backend answers the same logons the same way.
+    void externalLogons_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<ConnectMode>("mode");
+        QTest::addColumn<QString>("oracleSid");
+        QTest::addColumn<bool>("allowed");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("sessionUser");
+        QTest::newRow("/ AS SYSDBA") << "" << ConnectMode::SysDba << "T19" << true << 0 << "SYS";
+        QTest::newRow("/@T19 AS SYSDBA")
+            << "T19" << ConnectMode::SysDba << "" << true << 0 << "SYS";
+        QTest::newRow("/ AS SYSOPER")
+            << "" << ConnectMode::SysOper << "t19" << true << 0 << "PUBLIC";
+        QTest::newRow("operating-system user not allowed")
+            << "" << ConnectMode::SysDba << "T19" << false << 1017 << "";
+        QTest::newRow("/@T19 without wallet credentials")
+            << "T19" << ConnectMode::Normal << "" << true << 1017 << "";
+    }
+    void externalLogons()
+    {
+        QFETCH(QString, server);
+        QFETCH(ConnectMode, mode);
+        QFETCH(QString, oracleSid);
+        QFETCH(bool, allowed);
+        QFETCH(int, error);
+        QFETCH(QString, sessionUser);
+        const QByteArray previousSid = qgetenv("ORACLE_SID");
+        qputenv("ORACLE_SID", oracleSid.toUtf8());
+        const auto restore = qScopeGuard([&] { qputenv("ORACLE_SID", previousSid); });
+        if (!allowed) {
+            Local::SqliteDb db;
+            db.open(Demo::instanceFilePath("T19"));
+            db.exec("INSERT OR REPLACE INTO demo_x_settings (name, value) "
+                    "VALUES ('os_authentication', 'FALSE')");
+        }
+        std::unique_ptr<Session> backends[] = {Oci::createOciSession(),
+                                               Demo::createDemoSession()};
+        for (auto &session : backends) {
+            QCOMPARE(connectError(*session, {"", "", server, false, mode, {}}), error);
+            QCOMPARE(session->isConnected(), error == 0);
+            if (error == 0)
+                QCOMPARE(single(*session, "SELECT USER FROM dual").toString(), sessionUser);
+        }
+        QCOMPARE(m_openSessions(), error == 0 ? 1 : 0);
     }
 
     void killedSessionCountsAsGone()

@@ -184,6 +184,19 @@ private slots:
         QVERIFY(!result.err.contains(QLatin1String("secret9")));
     }
 
+    void gracePeriodWarningOnStandardError()
+    {
+        const CliRun result = run({QStringLiteral("GRACE_USER/grace@DEMO"), QStringLiteral("-q"),
+                                   QStringLiteral("SELECT 1 AS one FROM dual")});
+        QVERIFY2(result.status == 0, qPrintable(result.err));
+        QVERIFY2(QRegularExpression(
+                     QStringLiteral("^ORA-28002: the password will expire within \\d+ days\n$"))
+                     .match(result.err)
+                     .hasMatch(),
+                 qPrintable(result.err));
+        QCOMPARE(result.out, (QStringList{"ONE", "1"}));
+    }
+
     void wrongPassword_data()
     {
         QTest::addColumn<QStringList>("arguments");

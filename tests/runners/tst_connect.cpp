@@ -122,6 +122,42 @@ private slots:
             << "SYSTEM/MANAGER@NO_SUCH_SERVER_HERE" << false << true << ""
             << "";
     }
+    // A logon in the password's grace period succeeds with the server's warning: in the log
+    // after the connection's line, and once in a box.
+    void gracePeriodWarnsOnce_data()
+    {
+        QTest::addColumn<bool>("commandLine");
+        QTest::newRow("connection dialog, profile switch") << false;
+        QTest::newRow("command line") << true;
+    }
+    void gracePeriodWarnsOnce()
+    {
+        QFETCH(bool, commandLine);
+        RunnerFixture fixture;
+        if (commandLine) {
+            QVERIFY(fixture.dm().ConnectByString(QStringLiteral("GRACE_USER/grace@") +
+                                                 fixture.instance()));
+        } else {
+            fixture.connect(QStringLiteral("GRACE_USER"), QStringLiteral("grace"));
+        }
+        const QRegularExpression warning(
+            QStringLiteral("^ORA-28002: the password will expire within \\d+ days$"));
+        QCOMPARE(fixture.boxes().messages().size(), 1);
+        QVERIFY2(warning.match(fixture.boxes().messages().first()).hasMatch(),
+                 qPrintable(fixture.boxes().messages().first()));
+        QCOMPARE(fixture.boxes().kinds(), QList<int>{int(Core::TDialogForm::Kind::Warning)});
+        const QVector<Core::LogEntry> log = fixture.logFrom(0);
+        QVERIFY(log.size() >= 2);
+        QCOMPARE(log.at(log.size() - 2).text, QStringLiteral("Подключение как GRACE_USER@") +
+                                                  fixture.instance());
+        QCOMPARE(log.last().text, fixture.boxes().messages().first());
+        QVERIFY(log.last().stamp.isEmpty());
+
+        // An account out of its grace period logs on without a word.
+        fixture.connect();
+        QCOMPARE(fixture.boxes().messages().size(), 1);
+    }
+
     void connectByString()
     {
         QFETCH(QString, text);

@@ -141,6 +141,32 @@ private slots:
         QTest::newRow("blank lines between statements are ignored")
             << QStringList{lock + ';', "", "   ", unlock + ';'} << false
             << QStringList{lock, unlock} << 0 << scottStatus << "OPEN";
+        QTest::newRow("comment lines between statements are skipped")
+            << QStringList{"-- lock scott", lock + ';', "REM unlock him again", "  rem", unlock + ';',
+                           "remark", "/* and lock", "   him once more */", lock + ';',
+                           "/* one line */"}
+            << false << QStringList{lock, unlock, lock} << 0 << scottStatus << "LOCKED";
+        QTest::newRow("a comment inside a statement goes with it")
+            << QStringList{"ALTER USER SCOTT", "-- the sample schema", "  ACCOUNT LOCK", "/"}
+            << false << QStringList{"ALTER USER SCOTT -- the sample schema ACCOUNT LOCK"} << 0
+            << scottStatus << "LOCKED";
+        QTest::newRow("a word beginning with REM is no comment")
+            << QStringList{"REMOVE_ME;", lock + ';'} << false
+            << QStringList{"REMOVE_ME", "ORA-00900", lock} << 1 << scottStatus << "LOCKED";
+        QTest::newRow("one-line DECLARE block sent whole")
+            << QStringList{"DECLARE v VARCHAR2(10) := 'Decl'; BEGIN "
+                           "sys.dbms_application_info.set_client_info(v); END;"}
+            << false
+            << QStringList{"DECLARE v VARCHAR2(10) := 'Decl'; BEGIN "
+                           "sys.dbms_application_info.set_client_info(v); END;"}
+            << 0 << clientInfo << "Decl";
+        QTest::newRow("DECLARE block over several lines")
+            << QStringList{"DECLARE", "  v VARCHAR2(10) := 'Lines';", "BEGIN",
+                           "  sys.dbms_application_info.set_client_info(v);", "END;", "/"}
+            << false
+            << QStringList{"DECLARE v VARCHAR2(10) := 'Lines'; BEGIN "
+                           "sys.dbms_application_info.set_client_info(v); END;"}
+            << 0 << clientInfo << "Lines";
         QTest::newRow("failures counted, script goes on")
             << QStringList{lockNobody + ';', lock + ';', lockNobody + ';'} << false
             << QStringList{lockNobody, noUser, lock, lockNobody, noUser} << 2 << scottStatus

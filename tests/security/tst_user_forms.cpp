@@ -1,10 +1,11 @@
 #include "SecurityFixtures.h"
 
 #include "core/ChangePasswordForm.h"
+#include "core/QvConf.h"
 #include "listforms/FindFrame.h"
 #include "listforms/InputValueForm.h"
 #include "listforms/SelectForm.h"
-#include "security/CommentTab.h"
+#include "listforms/CommentTab.h"
 #include "security/GrantGrid.h"
 #include "security/SecUserPropsForm.h"
 #include "security/SelDBObjForm.h"
@@ -17,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 using namespace Security;
@@ -94,6 +96,7 @@ private slots:
     void systemSeesSysGroup();
     void objectPrivilegePicker();
     void removingTheInitialGroup();
+    void commentTab();
     void objectPicker();
     void bulkActions_data();
     void bulkActions();
@@ -421,6 +424,40 @@ void TestUserForms::removingTheInitialGroup()
     QCOMPARE(console.query("SELECT granted_group FROM dba_rsrc_consumer_group_privs WHERE "
                            "grantee = 'BATCH_USER'"),
              QStringList{"LOW_GROUP"});
+}
+
+void TestUserForms::commentTab()
+{
+    SecurityConsole console;
+    Core::ConfStore->SetValue("UserProps", "SQLComment",
+                              "SELECT '<b>' || username || '</b>' FROM dba_users "
+                              "WHERE username = :1");
+    Core::ConfStore->SetValue("UserProps", "ShowComment", "True");
+    {
+        TSecUserPropsForm form;
+        form.PrepareEdit("SCOTT");
+        QVERIFY(!form.IsTabLoaded(TSecUserPropsForm::tsComment));
+        form.pcMain()->setCurrentIndex(TSecUserPropsForm::tsComment);
+        QCOMPARE(form.CommentTab()->hvComment()->toPlainText(), QStringLiteral("SCOTT"));
+        // Switching it off counts as an edit; it is saved with the script.
+        form.CommentTab()->chkShowComment()->setChecked(false);
+        emit form.CommentTab()->chkShowComment()->clicked(false);
+        QVERIFY(form.btnApply()->isEnabled());
+        form.actApplyExecute();
+        QCOMPARE(Core::ConfStore->GetValue("UserProps", "ShowComment").toString(),
+                 QStringLiteral("False"));
+    }
+    Core::ConfStore->SetValue("UserProps", "SQLComment", "SELECT nothing FROM nowhere");
+    Core::ConfStore->SetValue("UserProps", "ShowComment", "True");
+    TSecUserPropsForm form;
+    form.PrepareEdit("SCOTT");
+    ModalScript modal;
+    form.pcMain()->setCurrentIndex(TSecUserPropsForm::tsComment);
+    QCOMPARE(modal.messages().size(), 1);
+    QVERIFY(modal.messages().first().startsWith("При выполнении запроса коментария"));
+    QVERIFY(!form.CommentTab()->chkShowComment()->isChecked());
+    QCOMPARE(Core::ConfStore->GetValue("UserProps", "ShowComment").toString(),
+             QStringLiteral("False"));
 }
 
 void TestUserForms::objectPicker()

@@ -76,6 +76,8 @@ private slots:
         QTest::newRow("role") << "CREATE ROLE R IDENTIFIED BY rpw;" << "CREATE ROLE R IDENTIFIED BY ***;";
         QTest::newRow("nothing secret") << "SELECT replace(a, 'x') FROM t"
                                         << "SELECT replace(a, 'x') FROM t";
+        QTest::newRow("stored verifier") << "ALTER USER SCOTT IDENTIFIED BY VALUES 'S:A1;''B2'"
+                                         << "ALTER USER SCOTT IDENTIFIED BY VALUES ***";
         QTest::newRow("externally") << "ALTER USER A IDENTIFIED EXTERNALLY"
                                     << "ALTER USER A IDENTIFIED EXTERNALLY";
     }

@@ -34,9 +34,12 @@ QHash<QString, InstanceEntry> &registry()
     return entries;
 }
 
+// Without a server name a logon goes to the local instance that ORACLE_SID names, as the
+// client's does.
 QString key(const QString &name)
 {
-    return name.trimmed().toUpper();
+    const QString trimmed = name.trimmed();
+    return (trimmed.isEmpty() ? qEnvironmentVariable("ORACLE_SID").trimmed() : trimmed).toUpper();
 }
 
 QString defaultFilePath()
@@ -134,7 +137,7 @@ QStringList instanceNames()
 
 bool isDemoInstance(const QString &server)
 {
-    return instanceNames().contains(server.trimmed(), Qt::CaseInsensitive);
+    return instanceNames().contains(key(server), Qt::CaseInsensitive);
 }
 
 void createInstanceFile(const QString &filePath, const QString &release)

@@ -7,6 +7,7 @@
 #include "PlsqlBlock.h"
 #include "Security.h"
 #include "SqlFunctions.h"
+#include "SessionParameters.h"
 #include "SqlParser.h"
 
 #include <QCoreApplication>
@@ -306,8 +307,11 @@ void DemoSession::connect(const ConnectParams &params)
         disconnect();
     try {
         openInstance(params.server);
-        const Security::LogonResult logon = Security::logon(m_db, params);
+        const Security::LogonResult logon = params.userName.isEmpty() && params.password.isEmpty()
+                                                ? externalLogon(params)
+                                                : Security::logon(m_db, params);
         m_params = params;
+        m_logonWarning = logon.warning;
         m_context.logonUserName = logon.userName;
         m_context.sysdba = params.mode == ConnectMode::SysDba;
         m_context.sysoper = params.mode == ConnectMode::SysOper;
@@ -346,6 +350,21 @@ void DemoSession::connect(const ConnectParams &params)
     m_readsDictionary.reset();
     QMutexLocker locker(&liveMutex);
     liveSessions().insert(liveKey(m_filePath, m_context.sid), this);
+}
+
+// "/ AS SYSDBA": the operating-system user logs on as SYS when the instance lets it (its
+// setting os_authentication, allowed unless FALSE). The instance keeps no wallet, so an external
+// logon without a privilege mode finds no credentials.
+Security::LogonResult DemoSession::externalLogon(const ConnectParams &params)
+{
+    auto setting = m_db.prepare(
+        QStringLiteral("SELECT value FROM demo_x_settings WHERE name = 'os_authentication'"));
+    const bool allowed = !setting.step() || setting.textValue(0).toUpper() != QLatin1String("FALSE");
+    if (params.mode == ConnectMode::Normal || !allowed)
+        throw oraError(1017);
+    Security::LogonResult sys;
+    sys.userName = QStringLiteral("SYS");
+    return sys;
 }
 
 // A refused logon leaves its record when logons are audited, under a session id of its own.
@@ -534,7 +553,7 @@ void DemoSession::removeSessionRows()
     }
     for (const char *table :
          {"demo_v$session", "demo_v$sess_io", "demo_v$session_wait", "demo_v$session_event",
-          "demo_v$sesstat", "demo_v$mystat", "demo_v$open_cursor"}) {
+          "demo_v$sesstat", "demo_v$mystat", "demo_v$open_cursor", "demo_x_session_parameter"}) {
         m_db.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE sid = ?").arg(QLatin1String(table)))
             .bind(1, sid)
             .step();
@@ -669,7 +688,8 @@ void DemoSession::checkDictionaryAccess(const QStringList &objects)
         }
         const bool restricted =
             object.startsWith(QLatin1String("DBA_")) || object.startsWith(QLatin1String("V$")) ||
-            object.startsWith(QLatin1String("GV$")) || object == QLatin1String("AUD$");
+            object.startsWith(QLatin1String("GV$")) || object == QLatin1String("AUD$") ||
+            object == QLatin1String("USER$");
         if (!restricted)
             continue;
         if (!m_readsDictionary)
@@ -1041,6 +1061,10 @@ void DemoSession::runDml(const QString &sql, const BindList &binds)
                              m_context.release);
     const Translation translation = translator.translateDml(dml);
     checkDictionaryAccess(translation.objects);
+    // SYS's views are changed by SYS alone.
+    if (translation.objects.contains(QStringLiteral("DBA_JOBS")) &&
+        m_context.userName != QLatin1String("SYS"))
+        throw oraError(1031);
     const QString verb = firstWord(tokenize(sql));
     if (translation.objects.contains(QStringLiteral("AUD$")))
         Audit::checkTrailChange(*this, verb);
@@ -1214,27 +1238,47 @@ QVariantList DemoSession::callProcedure(const QString &name, const QVariantList 
 
 void DemoSession::invokeRoutine(const PackageRoutine &routine, QVariantList &args)
 {
+    std::optional<OracleError> failure;
+    const auto body = [&] {
+        try {
+            routine.procedure(*this, args);
+        } catch (const CommittedFailure &committed) {
+            failure = committed.error;
+        }
+    };
     try {
         if (routine.transactional || m_inTransaction) {
-            if (routine.transactional)
-                beginTransaction();
-            atomically([&] { routine.procedure(*this, args); });
-            return;
+            // A failing call that opened the transaction leaves none behind: it changed nothing.
+            const bool opened = !m_inTransaction;
+            beginTransaction();
+            try {
+                atomically(body);
+            } catch (...) {
+                if (opened) {
+                    m_db.exec(QStringLiteral("ROLLBACK"));
+                    m_inTransaction = false;
+                }
+                throw;
+            }
+        } else {
+            m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            try {
+                body();
+            } catch (...) {
+                m_db.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+            m_db.exec(QStringLiteral("COMMIT"));
         }
-        m_db.exec(QStringLiteral("BEGIN IMMEDIATE"));
     } catch (const Local::SqliteError &error) {
         throw translateSqliteError(error.message());
     }
-    try {
-        routine.procedure(*this, args);
-    } catch (const Local::SqliteError &error) {
-        m_db.exec(QStringLiteral("ROLLBACK"));
-        throw translateSqliteError(error.message());
-    } catch (...) {
-        m_db.exec(QStringLiteral("ROLLBACK"));
-        throw;
+    if (failure) {
+        // The failure's record is part of the work: it stays even though the call fails.
+        if (autoCommit())
+            commit();
+        throw *failure;
     }
-    m_db.exec(QStringLiteral("COMMIT"));
 }
 
 void DemoSession::commit()
@@ -1344,6 +1388,8 @@ void DemoSession::alterSession(const QString &sql)
                     throw oraError(2248);
                 if (parameter.textValue(0) != QLatin1String("TRUE"))
                     throw oraError(2095);
+                setSessionParameter(*this, name, value,
+                                    valueToken.type == Token::Type::String);
             }
         } catch (const Local::SqliteError &error) {
             throw translateSqliteError(error.message());

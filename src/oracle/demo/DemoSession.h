@@ -2,6 +2,7 @@
 
 #include "../Session.h"
 #include "Engine.h"
+#include "Security.h"
 #include "SessionContext.h"
 #include "SqlTranslator.h"
 #include "local/SqliteDb.h"
@@ -46,6 +47,7 @@ public:
     void abandonTransaction();
     // Runs a package procedure: its changes commit at once unless the routine is
     // transactional or a transaction is open.
+    // A CommittedFailure keeps the routine's changes and reaches the caller as its error.
     void invokeRoutine(const PackageRoutine &routine, QVariantList &args);
     // The value of an expression of a PL/SQL block; extra values bind after the block's own.
     QVariant evaluate(const Ast::ExprPtr &expr, const QVector<QVariant> &values);
@@ -55,6 +57,7 @@ public:
 private:
     void checkCallable();
     void openInstance(const QString &server);
+    Security::LogonResult externalLogon(const ConnectParams &params);
     void registerSessionRows(const ConnectParams &params, qint64 logonUserId);
     void recordRefusedLogon(const ConnectParams &params, int code);
     void recordStatement(const QString &sql, int returnCode);

@@ -35,6 +35,11 @@ struct ExtraView
 };
 
 const ExtraView extraViews[] = {
+    // The users' stored password verifiers, as IDENTIFIED BY VALUES takes them back.
+    {"user$", "",
+     "SELECT u.user_id AS \"USER#\", u.username AS NAME, 1 AS \"TYPE#\", "
+     "p.folded_hash AS PASSWORD, 'S:' || p.exact_hash AS SPARE4 "
+     "FROM \"demo_dba_users\" u LEFT JOIN demo_x_passwords p ON p.name = u.username"},
     {"all_users", "",
      "SELECT username AS USERNAME, user_id AS USER_ID, created AS CREATED "
      "FROM \"demo_dba_users\""},
@@ -68,6 +73,20 @@ const ExtraView extraViews[] = {
      "  WHERE grantee IN (ora_session_user(), 'PUBLIC') OR grantee IN (SELECT role FROM enabled)"},
     {"v$option", "", "SELECT parameter AS PARAMETER, value AS VALUE FROM \"demo_x_option\""},
 };
+
+QString sessionParameterColumn(const QString &column, const QString &value)
+{
+    const QString own = QStringLiteral(
+        "FROM demo_x_session_parameter s WHERE s.sid = ora_session_sid() "
+        "AND s.name = \"demo_v$parameter\".\"name\"");
+    if (column == QLatin1String("VALUE") || column == QLatin1String("DISPLAY_VALUE"))
+        return QStringLiteral("coalesce((SELECT s.%1 %2), %3)")
+            .arg(column.toLower(), own, value);
+    if (column == QLatin1String("ISMODIFIED"))
+        return QStringLiteral("CASE WHEN EXISTS (SELECT 1 %1) THEN 'MODIFIED' ELSE %2 END")
+            .arg(own, value);
+    return value;
+}
 
 } // namespace
 
@@ -228,6 +247,9 @@ void Dictionary::createViews(Local::SqliteDb &db, const QString &release) const
             if (view.name == QLatin1String("V$SESSION") && column.name == QLatin1String("STATUS"))
                 value = QStringLiteral("CASE WHEN \"sid\" = ora_session_sid() AND \"status\" = "
                                        "'INACTIVE' THEN 'ACTIVE' ELSE \"status\" END");
+            // A session sees the values it set with ALTER SESSION.
+            if (view.name == QLatin1String("V$PARAMETER"))
+                value = sessionParameterColumn(column.name, value);
             select << value + QStringLiteral(" AS ") + quoted(column.name);
         }
         QString where;

@@ -15,6 +15,7 @@ void installApplicationInfo();
 void installSystemStatements();
 void installSecurityRoutines();
 void installSessionTracing();
+void installJobQueue();
 void installStorageStatements();
 void installAuditStatements();
 void installWorkloadRepository();
@@ -43,6 +44,7 @@ void installAll()
         installSystemStatements();
         installSecurityRoutines();
         installSessionTracing();
+        installJobQueue();
         installStorageStatements();
         installAuditStatements();
         installWorkloadRepository();
@@ -91,11 +93,12 @@ PackageRoutine routineOf(const QString &name, const QStringList &parameters, int
 
 void registerProcedure(const QString &name, const QStringList &parameters, int required,
                        const QString &sinceRelease, const ProcedureHandler &handler,
-                       const QVector<int> &outParameters)
+                       const QVector<int> &outParameters, bool transactional)
 {
     PackageRoutine routine = routineOf(name, parameters, required, sinceRelease);
     routine.procedure = handler;
     routine.outParameters = outParameters;
+    routine.transactional = transactional;
     registerRoutine(routine);
 }
 

@@ -57,11 +57,18 @@ struct PackageRoutine
     // Whether its changes wait for COMMIT like DML (DBMS_JOB.SUBMIT); others commit at once.
     bool transactional = false;
     // A pipelined function read with SELECT ... FROM TABLE(name(...)).
-    TableHandler table;
-    QVector<Column> tableColumns;
+    TableHandler table = {};
+    QVector<Column> tableColumns = {};
     // Positions (from 0) of the OUT and IN OUT parameters: their arguments must be variables
     // or binds, and receive what the procedure left in them.
-    QVector<int> outParameters;
+    QVector<int> outParameters = {};
+};
+
+// Thrown by a procedure whose work stands although the call fails: dbms_job.run records a
+// failed run of the job and then reports the failure.
+struct CommittedFailure
+{
+    OracleError error;
 };
 
 // The package procedures and functions the instance knows. Each subsystem's routines are
@@ -71,7 +78,8 @@ void registerRoutine(const PackageRoutine &routine);
 // from SQL, and a table function read with TABLE(...).
 void registerProcedure(const QString &name, const QStringList &parameters, int required,
                        const QString &sinceRelease, const ProcedureHandler &handler,
-                       const QVector<int> &outParameters = {});
+                       const QVector<int> &outParameters = {},
+                       bool transactional = false);
 void registerFunction(const QString &name, const QStringList &parameters, int required,
                       const QString &sinceRelease, SqlType resultType,
                       const FunctionHandler &handler);

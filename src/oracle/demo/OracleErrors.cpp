@@ -112,6 +112,12 @@ const QHash<int, QString> &messages()
         {2096, QStringLiteral("specified initialization parameter is not modifiable with this "
                               "option")},
         {2097, QStringLiteral("parameter cannot be modified because specified value is invalid")},
+        {93, QStringLiteral("%s must be between %s and %s")},
+        {384, QStringLiteral("Insufficient memory to grow cache")},
+        {823, QStringLiteral("Specified value of sga_target greater than sga_max_size")},
+        {827, QStringLiteral("could not shrink sga_target to specified value")},
+        {4033, QStringLiteral("Insufficient memory to grow pool")},
+        {4034, QStringLiteral("unable to shrink pool to specified size")},
         {2248, QStringLiteral("invalid option for ALTER SESSION")},
         {3114, QStringLiteral("not connected to ORACLE")},
         {6550, QStringLiteral("line %s, column %s:")},

@@ -70,8 +70,8 @@ public:
         if (m_parser.acceptWord("DECLARE"))
             parseDeclarations();
         m_main = parseBlock();
-        m_parser.acceptOp(";");
-        if (!m_parser.atEnd())
+        // The compiler wants the block's own semicolon after END.
+        if (!m_parser.acceptOp(";") || !m_parser.atEnd())
             throw unexpected();
         // As the PL/SQL compiler does: an unknown procedure or a call that does not fit its
         // parameters fails the whole block before any of it runs.
@@ -479,6 +479,11 @@ void runPlsqlBlock(DemoSession &session, const QString &sql, BindList &binds)
     Block block(session, sql);
     block.parse();
     block.run(binds);
+}
+
+void checkPlsqlBlock(DemoSession &session, const QString &sql)
+{
+    Block(session, sql).parse();
 }
 
 void callRoutine(DemoSession &session, const QString &name, QVariantList &args)

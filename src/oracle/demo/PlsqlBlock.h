@@ -12,6 +12,9 @@ class DemoSession;
 // marked output receive what the block assigned to them.
 void runPlsqlBlock(DemoSession &session, const QString &sql, BindList &binds);
 
+// Parses a block and checks its calls, as the PL/SQL compiler does, without running it.
+void checkPlsqlBlock(DemoSession &session, const QString &sql);
+
 // Calls a package procedure by name with positional arguments, as a block "BEGIN name(...);
 // END;" would; the arguments of OUT parameters receive what the procedure left in them.
 void callRoutine(DemoSession &session, const QString &name, QVariantList &args);

@@ -99,11 +99,12 @@ public:
                           QStringLiteral("UPDATE demo_dba_users SET last_login ="
                                          " julianday('now','localtime') WHERE username = ?"),
                           {m_user});
+        const QString warning = graceWarning();
         if (m_params.mode == ConnectMode::SysDba)
-            return {0, QStringLiteral("SYS")};
+            return {0, QStringLiteral("SYS"), warning};
         if (m_params.mode == ConnectMode::SysOper)
-            return {1, QStringLiteral("PUBLIC")};
-        return {m_userId, m_user};
+            return {1, QStringLiteral("PUBLIC"), warning};
+        return {m_userId, m_user, warning};
     }
 
 private:
@@ -136,6 +137,23 @@ private:
         Internal::run(
             m_db, QStringLiteral("UPDATE demo_x_passwords SET failed_logins = 0 WHERE name = ?"),
             {m_user});
+    }
+
+    // A logon in the password's grace period succeeds with the server's warning of the days left
+    // (a part of a day counts as a day).
+    QString graceWarning() const
+    {
+        if (m_status.expiry != AccountStatus::Expiry::Grace || !m_params.newPassword.isEmpty())
+            return QString();
+        const QVariant days =
+            value(m_db,
+                  QStringLiteral("SELECT MAX(1, CAST(d AS INTEGER) + (d > CAST(d AS INTEGER)))"
+                                 " FROM (SELECT expiry_date - julianday('now','localtime') AS d"
+                                 " FROM demo_dba_users WHERE username = ?)"),
+                  {m_user});
+        return OracleError::make(28002, QStringLiteral("the password will expire within %1 days")
+                                            .arg(days.isValid() ? days.toLongLong() : 1))
+            .text();
     }
 
     // The life time reached opens the grace period; its end expires the password.

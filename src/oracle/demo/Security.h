@@ -16,6 +16,7 @@ struct LogonResult
 {
     qint64 userId = 0;
     QString userName; // as stored, upper case
+    QString warning;  // ORA-28002 in the password's grace period
 };
 
 // Checks a logon as a real server would (ORA-01017, ORA-28000, ORA-28001, ORA-01045, ORA-28009,

@@ -264,10 +264,11 @@ void forgetPassword(Local::SqliteDb &db, const QString &name)
     run(db, QStringLiteral("DELETE FROM demo_x_passwords WHERE name = ?"), {name});
 }
 
-void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString &password)
+namespace {
+
+// The account after its password was set: no longer expired, a new expiry date.
+void markPasswordChanged(Local::SqliteDb &db, const QString &user)
 {
-    checkPasswordReuse(db, user, password);
-    storePassword(db, user, password);
     AccountStatus status = AccountStatus::parse(
         value(db, QStringLiteral("SELECT account_status FROM demo_dba_users WHERE username = ?"),
               {user})
@@ -286,6 +287,36 @@ void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString 
                        " authentication_type = 'PASSWORD', external_name = NULL,"
                        " password_versions = ? WHERE username = ?"),
         {status.text(), lifeTime ? QVariant(*lifeTime) : QVariant(), versions, user});
+}
+
+} // namespace
+
+void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString &password)
+{
+    checkPasswordReuse(db, user, password);
+    storePassword(db, user, password);
+    markPasswordChanged(db, user);
+}
+
+void restoreUserVerifier(Local::SqliteDb &db, const QString &user, const QString &verifier)
+{
+    // "S:<exact>;<folded>" as SYS.USER$ shows SPARE4 and PASSWORD, or the folded one alone.
+    const QStringList parts = verifier.split(QLatin1Char(';'));
+    QString exact;
+    QString folded;
+    for (const QString &part : parts) {
+        if (part.startsWith(QLatin1String("S:")))
+            exact = part.mid(2);
+        else
+            folded = part;
+    }
+    if (folded.isEmpty() || parts.size() > 2)
+        raise(2153, QStringLiteral("invalid VALUES password string"));
+    run(db,
+        QStringLiteral("INSERT OR REPLACE INTO demo_x_passwords(name, exact_hash, folded_hash,"
+                       " failed_logins) VALUES (?, ?, ?, 0)"),
+        {user, exact.isEmpty() ? folded : exact, folded});
+    markPasswordChanged(db, user);
 }
 
 QStringList enabledRoles(Local::SqliteDb &db, const QString &grantee)

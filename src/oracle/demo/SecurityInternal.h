@@ -83,6 +83,8 @@ void forgetPassword(Local::SqliteDb &db, const QString &name);
 
 // Sets a new password on a user: verifiers, history, status no longer expired, new expiry date.
 void changeUserPassword(Local::SqliteDb &db, const QString &user, const QString &password);
+// Puts back a verifier read from SYS.USER$ (IDENTIFIED BY VALUES): no reuse check, no history.
+void restoreUserVerifier(Local::SqliteDb &db, const QString &user, const QString &verifier);
 
 // The roles a user has in a session: its default roles, those of PUBLIC and every role they
 // hold in turn. Works for roles as grantees too.

@@ -14,6 +14,8 @@ struct Authentication
     enum class Kind { Password, External, Global, None };
     Kind kind = Kind::Password;
     QString password;
+    // IDENTIFIED BY VALUES: a stored verifier put back as it was read from SYS.USER$.
+    std::optional<QString> verifier;
     QVariant externalName;
 };
 
@@ -70,6 +72,12 @@ Authentication authentication(Parser &parser, UserClauses *clauses)
 {
     Authentication result;
     if (parser.acceptWord(QStringLiteral("BY"))) {
+        if (clauses && parser.acceptWord(QStringLiteral("VALUES"))) {
+            if (parser.peek().type != Token::Type::String)
+                raise(922, QStringLiteral("missing or invalid option"));
+            result.verifier = parser.next().value;
+            return result;
+        }
         result.password = parser.password();
         if (clauses && parser.acceptWord(QStringLiteral("REPLACE")))
             clauses->oldPassword = parser.password();
@@ -118,7 +126,7 @@ UserClauses userClauses(const Context &context, Parser &parser, bool creating)
                    parser.peekWord(QStringLiteral("AUTHENTICATION"), 1) && release >= 180) {
             parser.next();
             parser.next();
-            clauses.authentication = Authentication{Authentication::Kind::None, {}, {}};
+            clauses.authentication = Authentication{Authentication::Kind::None, {}, {}, {}};
         } else if (parser.acceptWord(QStringLiteral("DEFAULT"))) {
             if (parser.acceptWord(QStringLiteral("TABLESPACE")))
                 clauses.defaultTablespace = tablespaceName(parser);
@@ -286,6 +294,10 @@ QString statusOf(Local::SqliteDb &db, const QString &user)
 
 void setAuthentication(Local::SqliteDb &db, const QString &user, const Authentication &auth)
 {
+    if (auth.verifier) {
+        restoreUserVerifier(db, user, *auth.verifier);
+        return;
+    }
     if (auth.kind == Authentication::Kind::Password) {
         changeUserPassword(db, user, auth.password);
         return;

@@ -75,17 +75,11 @@ TraceState levelState(qint64 level)
     return state;
 }
 
-void procedure(const QString &name, const QStringList &parameters, int required,
-               const QString &sinceRelease, const ProcedureHandler &handler)
-{
-    registerProcedure(name, parameters, required, sinceRelease, handler);
-}
-
 } // namespace
 
 void installSessionTracing()
 {
-    procedure(QStringLiteral("DBMS_MONITOR.SESSION_TRACE_ENABLE"),
+    registerProcedure(QStringLiteral("DBMS_MONITOR.SESSION_TRACE_ENABLE"),
               {QStringLiteral("SESSION_ID"), QStringLiteral("SERIAL_NUM"), QStringLiteral("WAITS"),
                QStringLiteral("BINDS"), QStringLiteral("PLAN_STAT")},
               0, QStringLiteral("10.1"), [](StatementContext &ctx, const QVariantList &args) {
@@ -106,12 +100,12 @@ void installSessionTracing()
                   }
                   storeTrace(ctx, targetSid(ctx, args.value(0), args.value(1)), state);
               });
-    procedure(QStringLiteral("DBMS_MONITOR.SESSION_TRACE_DISABLE"),
+    registerProcedure(QStringLiteral("DBMS_MONITOR.SESSION_TRACE_DISABLE"),
               {QStringLiteral("SESSION_ID"), QStringLiteral("SERIAL_NUM")}, 0,
               QStringLiteral("10.1"), [](StatementContext &ctx, const QVariantList &args) {
                   storeTrace(ctx, targetSid(ctx, args.value(0), args.value(1)), TraceState());
               });
-    procedure(QStringLiteral("DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION"),
+    registerProcedure(QStringLiteral("DBMS_SYSTEM.SET_SQL_TRACE_IN_SESSION"),
               {QStringLiteral("SID"), QStringLiteral("SERIAL#"), QStringLiteral("SQL_TRACE")}, 3,
               QString(), [](StatementContext &ctx, const QVariantList &args) {
                   TraceState state;
@@ -120,7 +114,7 @@ void installSessionTracing()
               });
     // Event 10046 is SQL trace; its level adds binds (4) and waits (8). Other events are
     // accepted and change nothing the instance shows.
-    procedure(QStringLiteral("DBMS_SYSTEM.SET_EV"),
+    registerProcedure(QStringLiteral("DBMS_SYSTEM.SET_EV"),
               {QStringLiteral("SI"), QStringLiteral("SE"), QStringLiteral("EV"),
                QStringLiteral("LE"), QStringLiteral("NM")},
               5, QString(), [](StatementContext &ctx, const QVariantList &args) {

@@ -109,6 +109,9 @@ QString writableBaseTable(const QString &objectName)
 {
     if (objectName.compare(QLatin1String("AUD$"), Qt::CaseInsensitive) == 0)
         return QStringLiteral("demo_aud$");
+    // A view over the one table of the job queue: SYS changes a job's NLS environment here.
+    if (objectName.compare(QLatin1String("DBA_JOBS"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("demo_dba_jobs");
     return QString();
 }
 

@@ -1,6 +1,8 @@
 #include "Dictionary.h"
 #include "Engine.h"
+#include "MemoryModel.h"
 #include "OracleErrors.h"
+#include "SessionParameters.h"
 #include "SessionContext.h"
 #include "SqlTokenizer.h"
 #include "local/SqliteDb.h"
@@ -500,8 +502,13 @@ void applySet(StatementContext &ctx, const Setting &s)
     const QString value = values.join(QStringLiteral(", "));
     const bool thisInstance =
         s.sid == QLatin1String("*") || s.sid.compare(ownInstance(ctx), Qt::CaseInsensitive) == 0;
+    const bool resizes = memory && thisInstance && !p.hidden && isMemoryParameter(p.name);
+    if (resizes)
+        resizeMemory(ctx, p.name, value.toLongLong());
     if (memory && thisInstance)
         setMemoryValue(ctx, p, value, adjusted, s.comment, s.hasComment);
+    if (resizes)
+        refreshMemoryViews(ctx);
     if (scope != QLatin1String("MEMORY"))
         writeSpfile(ctx, p, s.sid, values, s.comment);
 }
@@ -676,6 +683,24 @@ bool alterSystem(StatementContext &ctx, const QString &sql)
 }
 
 } // namespace
+
+void setSessionParameter(StatementContext &ctx, const QString &name, const QString &value,
+                         bool quoted)
+{
+    Setting s;
+    s.parameter = findParameter(ctx, name.toLower(), false);
+    s.values = {{value, quoted}};
+    bool adjusted = false;
+    const QString normalized = normalizedValues(ctx, s, &adjusted).join(QStringLiteral(", "));
+    ctx.db()
+        .prepare(QStringLiteral("INSERT OR REPLACE INTO demo_x_session_parameter "
+                                "(sid, name, value, display_value) VALUES (?, ?, ?, ?)"))
+        .bind(1, ctx.session().sid)
+        .bind(2, s.parameter.name)
+        .bind(3, normalized)
+        .bind(4, displayOf(s.parameter, normalized))
+        .step();
+}
 
 void installSystemStatements()
 {

@@ -155,17 +155,28 @@ void OciSession::connect(const ConnectParams &params)
 void OciSession::logOn(const QByteArray &user, const QByteArray &password)
 {
     m_session = allocate<OCISession>(OCI_HTYPE_SESSION);
-    // The client wants these texts NUL-terminated; QByteArray keeps a terminator after its data.
-    check(*m_client, m_error,
-          m_client->attrSet(m_session, OCI_HTYPE_SESSION, const_cast<char *>(user.constData()),
-                            ub4(user.size()), OCI_ATTR_USERNAME, m_error));
-    check(*m_client, m_error,
-          m_client->attrSet(m_session, OCI_HTYPE_SESSION, const_cast<char *>(password.constData()),
-                            ub4(password.size()), OCI_ATTR_PASSWORD, m_error));
+    // Without user name and password the logon is external: "/ AS SYSDBA" as the
+    // operating-system user, "/@ALIAS" through the wallet's credentials.
+    const bool external = user.isEmpty() && password.isEmpty();
+    if (!external) {
+        // The client wants these texts NUL-terminated; QByteArray keeps a terminator after them.
+        check(*m_client, m_error,
+              m_client->attrSet(m_session, OCI_HTYPE_SESSION, const_cast<char *>(user.constData()),
+                                ub4(user.size()), OCI_ATTR_USERNAME, m_error));
+        check(*m_client, m_error,
+              m_client->attrSet(m_session, OCI_HTYPE_SESSION,
+                                const_cast<char *>(password.constData()), ub4(password.size()),
+                                OCI_ATTR_PASSWORD, m_error));
+    }
     check(*m_client, m_error,
           m_client->attrSet(m_service, OCI_HTYPE_SVCCTX, m_session, 0, OCI_ATTR_SESSION, m_error));
-    const sword status = m_client->sessionBegin(m_service, m_error, m_session, OCI_CRED_RDBMS,
-                                                logonModeBits(m_params.mode));
+    const sword status =
+        m_client->sessionBegin(m_service, m_error, m_session,
+                               external ? OCI_CRED_EXT : OCI_CRED_RDBMS,
+                               logonModeBits(m_params.mode));
+    m_logonWarning.clear();
+    if (status == OCI_SUCCESS_WITH_INFO)
+        m_logonWarning = readError(*m_client, m_error, OCI_HTYPE_ERROR, status).text();
     if (status == OCI_SUCCESS || status == OCI_SUCCESS_WITH_INFO)
         return;
     const OracleError error = readError(*m_client, m_error, OCI_HTYPE_ERROR, status);

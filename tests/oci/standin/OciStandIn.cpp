@@ -273,6 +273,14 @@ QString instanceFor(const QString &identifier, OCIError *error, bool &ok)
 {
     ok = false;
     QString name = identifier.trimmed();
+    // An empty connect string reaches the local instance that ORACLE_SID names.
+    if (name.isEmpty()) {
+        name = qEnvironmentVariable("ORACLE_SID").trimmed();
+        if (name.isEmpty()) {
+            fail(error, 12162, QStringLiteral("TNS:net service name is incorrectly specified"));
+            return {};
+        }
+    }
     if (name.startsWith(QLatin1Char('('))) {
         static const QRegularExpression service(QStringLiteral("\\(SERVICE_NAME=([^)]*)\\)"));
         static const QRegularExpression sid(QStringLiteral("\\(SID=([^)]*)\\)"));
@@ -1098,8 +1106,12 @@ sword OCIServerDetach(OCIServer *srvhp, OCIError *, ub4)
 
 sword OCISessionBegin(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4 credt, ub4 mode)
 {
-    if (credt != OCI_CRED_RDBMS || !svchp->server)
+    if ((credt != OCI_CRED_RDBMS && credt != OCI_CRED_EXT) || !svchp->server)
         return OCI_INVALID_HANDLE;
+    // User name and password given for a logon with database credentials; none with external
+    // ones, which the instance checks itself.
+    if (credt == OCI_CRED_RDBMS && usrhp->user.isEmpty())
+        return fail(errhp, 1017, QStringLiteral("invalid username/password; logon denied"));
     if (connectionLost(svchp, errhp))
         return OCI_ERROR;
     if (instances().value(svchp->server->instance).down) {
@@ -1110,8 +1122,10 @@ sword OCISessionBegin(OCISvcCtx *svchp, OCIError *errhp, OCISession *usrhp, ub4 
         return OCI_ERROR;
     }
     Oracle::ConnectParams params;
-    params.userName = QString::fromUtf8(usrhp->user);
-    params.password = QString::fromUtf8(usrhp->password);
+    if (credt == OCI_CRED_RDBMS) {
+        params.userName = QString::fromUtf8(usrhp->user);
+        params.password = QString::fromUtf8(usrhp->password);
+    }
     params.server = svchp->server->instance;
     params.mode = modeFromBits(mode, OCI_SYSDBA, OCI_SYSOPER);
     return beginDemoSession(svchp, errhp, usrhp, params);

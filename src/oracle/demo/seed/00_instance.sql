@@ -1016,6 +1016,15 @@ WHERE name IN ('remote_os_authent', 'plsql_debug', 'plsql_v2_compatibility',
                'cursor_space_for_time', 'log_archive_start')
   AND (SELECT rk FROM demo_x_instance_env) < 10010000;
 
+-- Before sga_target (release 10) the SPFILE sizes each pool by hand.
+UPDATE demo_x_parameter
+SET value = CASE name WHEN 'db_cache_size' THEN '1157627904'
+                      WHEN 'shared_pool_size' THEN '385875968'
+                      ELSE '16777216' END,
+    in_spfile = 1
+WHERE name IN ('db_cache_size', 'shared_pool_size', 'large_pool_size', 'java_pool_size')
+  AND (SELECT rk FROM demo_x_instance_env) < 10010000;
+
 -- Parameters the release does not know, documented or hidden.
 DELETE FROM demo_x_parameter
 WHERE since_key > (SELECT rk FROM demo_x_instance_env)

@@ -54,3 +54,7 @@ SELECT s.sid, j.job, j.failures, j.last_date, j.last_sec, j.this_date, j.this_se
  WHERE j.this_date IS NOT NULL;
 
 DROP TABLE demo_x_job_env;
+
+-- SYS.JOBSEQ: the last job number handed out, so that a removed job's number is not reused.
+CREATE TABLE demo_x_jobseq (last_number INTEGER NOT NULL);
+INSERT INTO demo_x_jobseq SELECT coalesce(max(job), 0) FROM demo_dba_jobs;

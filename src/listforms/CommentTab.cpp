@@ -1,11 +1,10 @@
 #include "CommentTab.h"
 
 #include "core/DialogForm.h"
-#include "core/MainDM.h"
 #include "core/QvConf.h"
-#include "listforms/ListQuery.h"
-#include "listforms/SqlEditForm.h"
-#include "listforms/VSTUtils.h"
+#include "CommentPage.h"
+#include "SqlEditForm.h"
+#include "VSTUtils.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -13,7 +12,7 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-namespace Security {
+namespace ListForms {
 
 namespace {
 const QString ShowCommentName = QStringLiteral("ShowComment");
@@ -74,6 +73,17 @@ void TCommentTab::Check()
             QStringLiteral("Не указан запрос для комментария. Вывод информации будет отключён."));
         turnOff();
     }
+    if (m_show->isChecked() && m_bindValue) {
+        for (const QString &name : SqlBindNames(m_sql)) {
+            QVariant value;
+            if (!m_bindValue(name, value)) {
+                Core::ShowError(QStringLiteral("Не найдено поле для переменной ") + name +
+                                QStringLiteral(".\r\n\r\nВывод информации будет отключён."));
+                turnOff();
+                break;
+            }
+        }
+    }
     if (!m_show->isChecked())
         m_viewer->clear();
 }
@@ -83,30 +93,24 @@ void TCommentTab::Load(const QString &objectName)
     m_viewer->clear();
     if (!m_show->isChecked())
         return;
-    Oracle::BindList binds;
-    for (const QString &name : ListForms::SqlBindNames(m_sql))
-        binds.push_back({name, objectName});
-    try {
-        const Oracle::ResultSet rows = Core::MainDM->ucMain()->query(m_sql, binds);
-        // Each row is a whole page; the last one stays.
-        for (const auto &row : rows.rows)
-            m_viewer->setHtml(ListForms::VSTValueText(row.value(0)));
-    } catch (const Oracle::OracleError &error) {
-        Core::ShowError(QStringLiteral("При выполнении запроса коментария произошла ошибка: \r\n") +
-                        error.text() + QStringLiteral("\r\nВывод ") +
-                        QStringLiteral("комментария будет отключён."));
+    QStringList pages;
+    if (!CommentPages(m_sql, objectName, pages, m_bindValue)) {
         turnOff();
+        return;
     }
+    // Each row is a whole page; the last one stays.
+    if (!pages.isEmpty())
+        m_viewer->setHtml(pages.last());
 }
 
 void TCommentTab::actEditQueryExecute()
 {
     QString sql = m_sql;
-    if (!ListForms::EditSQLText(sql, false))
+    if (!EditSQLText(sql, false))
         return;
     m_sql = sql;
     Check();
     emit edited();
 }
 
-} // namespace Security
+} // namespace ListForms
