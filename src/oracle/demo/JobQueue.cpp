@@ -207,9 +207,9 @@ void run(StatementContext &ctx, QVariantList &args)
     session.setAutoCommit(false);
     ctx.db().exec(QStringLiteral("SAVEPOINT demo_job_run"));
     try {
-        runPlsqlBlock(session, block,
-                      {{QStringLiteral("job"), job.number},
-                       {QStringLiteral("next_date"), fromJulian(job.nextDate)}});
+        BindList binds{{QStringLiteral("job"), job.number},
+                       {QStringLiteral("next_date"), fromJulian(job.nextDate)}};
+        runPlsqlBlock(session, block, binds);
         ctx.db().exec(QStringLiteral("RELEASE demo_job_run"));
     } catch (const OracleError &error) {
         ctx.db().exec(QStringLiteral("ROLLBACK TO demo_job_run"));
