@@ -11,7 +11,7 @@ class QSpinBox;
 
 namespace Storage {
 
-// One file specification as the file dialog takes and gives it.
+// One file as the file dialog takes and gives it.
 struct TFileSpecData
 {
     QString Tablespace;
@@ -23,7 +23,7 @@ struct TFileSpecData
     qint64 Bytes = 0;
 };
 
-// Edits one file specification: name, size with its unit, autoextension, reuse and offline,
+// Edits one file: name, size with its unit, autoextension, reuse and offline,
 // with the tablespace it belongs to (a chooser when none is given).
 class TStorageFileForm : public QDialog
 {

@@ -174,7 +174,7 @@ void createTablespace(StatementContext &ctx, Parser &p)
         if (temporary)
             raise(25139, QStringLiteral("invalid option for CREATE TEMPORARY TABLESPACE"));
         if (undo)
-            raise(30024, QStringLiteral("Invalid specification for CREATE UNDO TABLESPACE"));
+            raise(30024, QStringLiteral("Invalid clause for CREATE UNDO TABLESPACE"));
         raise(2180, QStringLiteral("invalid option for CREATE TABLESPACE"));
     };
 
@@ -415,7 +415,7 @@ void renameFiles(Model &model, Parser &p, const QString &tablespace, int errorCo
     } while (p.acceptSymbol(QLatin1Char(',')));
     p.expectEnd();
     if (to.size() != from.size())
-        raise(1283, QStringLiteral("Invalid specification for the number of files"));
+        raise(1283, QStringLiteral("Invalid value for the number of files"));
     for (int i = 0; i < from.size(); ++i) {
         const DbFile &file = from[i];
         // The file must be closed: offline, or in an offline tablespace.
