@@ -99,34 +99,18 @@ TAudForm::TAudForm(QWidget *parent)
     m_actionsMenu->addSeparator();
     m_actionsMenu->addAction(m_actTruncate);
 
-    auto *toolPanel = new QWidget(this);
-    auto *tools = new QHBoxLayout(toolPanel);
-    tools->setContentsMargins(2, 2, 2, 2);
-    tools->setSpacing(2);
-    tools->addWidget(Core::MenuButton(QStringLiteral("Действия"), m_actionsMenu, toolPanel));
-    auto *refresh = new QToolButton(toolPanel);
+    auto *refresh = new QToolButton(this);
     refresh->setDefaultAction(m_actRefresh);
     refresh->setAutoRaise(true);
-    tools->addWidget(refresh);
-    tools->addStretch(1);
 
     m_tree->setColumnCount(2);
     m_tree->setHeaderLabels({QStringLiteral("Параметр"), QStringLiteral("Значение")});
     m_tree->setRootIsDecorated(true);
     m_tree->setAlternatingRowColors(true);
 
-    auto *statusPanel = new QWidget(this);
-    auto *status = new QHBoxLayout(statusPanel);
-    status->setContentsMargins(4, 2, 4, 2);
-    status->addWidget(m_updateTime);
-    status->addStretch(1);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(toolPanel);
-    layout->addWidget(m_tree, 1);
-    layout->addWidget(statusPanel);
+    Core::LayOutSummaryTab(
+        this, {Core::MenuButton(QStringLiteral("Действия"), m_actionsMenu, this), refresh}, m_tree,
+        m_updateTime);
 }
 
 TAudForm *TAudForm::Open()

@@ -79,24 +79,12 @@ TUndoForm::TUndoForm(QWidget *parent)
     m_tree->setHeaderHidden(true);
     m_tree->setRootIsDecorated(true);
 
-    auto *tools = new QHBoxLayout;
-    tools->setContentsMargins(2, 2, 2, 2);
     auto *refresh = new QToolButton(this);
     refresh->setDefaultAction(m_actRefresh);
     refresh->setAutoRaise(true);
-    tools->addWidget(refresh);
-    tools->addWidget(Core::MenuButton(QStringLiteral("Действия"), m_actions, this));
-    tools->addStretch(1);
-    auto *status = new QHBoxLayout;
-    status->setContentsMargins(4, 2, 4, 2);
-    status->addWidget(m_updateTime);
-    status->addStretch(1);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addLayout(tools);
-    layout->addWidget(m_tree, 1);
-    layout->addLayout(status);
+    Core::LayOutSummaryTab(
+        this, {refresh, Core::MenuButton(QStringLiteral("Действия"), m_actions, this)}, m_tree,
+        m_updateTime);
 }
 
 TUndoForm *TUndoForm::Open()
